@@ -1,0 +1,77 @@
+// Files: folder items, text input, the content-disc resolver and the resources folder.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/media/movie.h"
+#include "platform/media/picture.h"
+#include "platform/media/sound.h"
+
+namespace pf {
+
+class TextInputStream;
+class FolderItem;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+
+// A path in the file system that may or may not exist. Every Open* returns nil for whatever it cannot open:
+// a missing file, a directory, a FIFO or device, an unreadable, empty, truncated or corrupt file. Never throws.
+class FolderItem {
+ public:
+  explicit FolderItem(std::string resolvedPath) : path_(std::move(resolvedPath)) {}
+
+  // The real path in this machine's file system.
+  const std::string& path() const { return path_; }
+  bool Exists() const;
+  bool Directory() const;
+
+  // The item `name` in this folder. `name` is one path component; a name not found exactly is looked up
+  // case-insensitively. nil for a name with '/', ".", "..", a NUL or other control characters, or empty.
+  FolderItemPtr Child(const std::string& name) const;
+
+  PicturePtr OpenAsPicture() const;  // BMP
+  SoundPtr OpenAsSound() const;      // WAV; the sound is named after the file's name
+  MoviePtr OpenAsMovie() const;      // AVI
+  // A regular file of at most 1 MiB; nil otherwise.
+  std::unique_ptr<TextInputStream> OpenAsTextFile() const;
+
+ private:
+  std::string path_;
+};
+
+class TextInputStream {
+ public:
+  explicit TextInputStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  // The whole rest of the file, as bytes.
+  std::string ReadAll();
+  void Close() { closed_ = true; }
+
+ private:
+  std::string bytes_;
+  bool closed_ = false;
+};
+
+// `GetFolderItem` with a POSIX path. A path under "/Volumes/<label>/" goes through the disc resolver; every
+// component is looked up case-insensitively where it is not found exactly. Never nil for a non-empty absolute path.
+FolderItemPtr GetFolderItem(const std::string& path);
+
+// The item `name`, read from the disc's own data, in the folder `folderPath` (a POSIX path as for GetFolderItem).
+// nil unless `name` is one safe path component.
+FolderItemPtr GetDataItem(const std::string& folderPath, const std::string& name);
+
+// True for a name that is one path component: not empty, no '/', not "." or "..", no control characters.
+bool isSafeComponent(const std::string& name);
+
+// The disc resolver. The root that holds volume folders, in this order: the one a test injected; the folder
+// named by TALVORE_VOLUMES; "/Volumes"; else a mount point in /proc/self/mounts whose last component is the label.
+void setVolumesRoot(std::optional<std::string> root);
+// The real folder of the volume `label`, or nullopt.
+std::optional<std::string> resolveVolume(const std::string& label);
+
+// The resources folder: "Resources" beside the folder of the executable (from /proc/self/exe), unless a test
+// injected another.
+void setResourcesFolder(std::optional<std::string> path);
+FolderItemPtr ResourcesFolder();
+
+}  // namespace pf

@@ -1,0 +1,103 @@
+// Pictures and the drawing context that draws into them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace pf {
+
+// A colour as the course names it: red, green and blue, 0 to 255 each.
+struct Color {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+constexpr Color RGB(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return Color{c(r), c(g), c(b)};
+}
+
+// Pixels are 0xAARRGGBB. Alpha is either 0 (nothing drawn here) or 255.
+constexpr uint32_t kTransparent = 0x00000000u;
+constexpr uint32_t argb(Color c) { return 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
+
+class Picture;
+
+// Draws into a rectangle of pixels. Coordinates are relative to the target's top left corner; everything is
+// clipped to the target.
+class Graphics {
+ public:
+  Graphics(Picture& target);
+
+  Color ForeColor{0, 0, 0};
+
+  int Width() const;
+  int Height() const;
+
+  // Draws the whole picture at its own size with its top left corner at (x, y).
+  void DrawPicture(const Picture* pic, int x, int y);
+  // Draws the source rectangle (sx, sy, sw, sh) of the picture scaled into the destination rectangle
+  // (x, y, w, h); each axis is scaled on its own. Both rectangles are clipped to their pictures.
+  void DrawPicture(const Picture* pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
+  void DrawPicture(const std::shared_ptr<Picture>& pic, int x, int y) { DrawPicture(pic.get(), x, y); }
+  void DrawPicture(const std::shared_ptr<Picture>& pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+    DrawPicture(pic.get(), x, y, w, h, sx, sy, sw, sh);
+  }
+  // Fills the rectangle with ForeColor.
+  void FillRect(int x, int y, int w, int h);
+
+ private:
+  Picture* target_;
+};
+
+class Picture {
+ public:
+  // A picture of w by h pixels filled with `fill`. Depth 16 keeps 5 bits per channel, as such a picture did on
+  // the original platform; any other depth keeps 8.
+  Picture(int w, int h, int depth = 32, uint32_t fill = 0xFFFFFFFFu);
+
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  int Depth() const { return depth_; }
+
+  uint32_t* pixels() { return px_.data(); }
+  const uint32_t* pixels() const { return px_.data(); }
+  uint32_t pixel(int x, int y) const { return px_[size_t(y) * w_ + x]; }
+  void setPixel(int x, int y, uint32_t v);
+
+  // Writes a pixel reduced to the picture's depth.
+  uint32_t reduce(uint32_t v) const;
+
+  // The drawing context of the picture (`Picture.Graphics`).
+  Graphics& graphics() { return g_; }
+
+  // Bumped on every change, so that whoever shows the picture knows to draw it again.
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+
+  // Makes every pixel transparent (a retained drawing layer starts so).
+  void clear(uint32_t v = kTransparent);
+
+ private:
+  int w_, h_, depth_;
+  std::vector<uint32_t> px_;
+  Graphics g_;
+  uint64_t version_ = 0;
+};
+
+using PicturePtr = std::shared_ptr<Picture>;
+
+// `NewPicture`: a white picture; nil for a size of zero or less or above 4096 in either direction.
+PicturePtr NewPicture(int w, int h, int depth);
+
+// Decodes a Windows BMP file: 1, 4 and 8 bits with a palette (also RLE4 and RLE8), 16 bits (555 and bit fields),
+// 24 and 32 bits, bottom-up and top-down. Returns nil for anything it cannot read whole, or a picture over
+// 4096 by 4096. Never throws.
+PicturePtr decodeBmp(std::span<const uint8_t> bytes);
+
+// The main screen's colour depth in bits (`Screen.Depth`).
+int ScreenDepth();
+
+}  // namespace pf
