@@ -98,6 +98,7 @@ class Thread {
   Thread& operator=(const Thread&) = delete;
 
   const std::string& name() const { return name_; }
+  void setBody(std::function<void()> body) { body_ = std::move(body); }
 
   // Starts the body at the next scheduling point. Does nothing while the thread runs.
   void Run();

@@ -17,8 +17,17 @@ struct TextStyle {
 };
 
 // Draws `text` (bytes: UTF-8 where valid, Mac Roman otherwise) into a w by h picture with a transparent
-// background. A carriage return (or CR LF, or LF) breaks the line; multiline text wraps at word boundaries to w;
-// what does not fit is clipped. Results are cached.
+// background. A carriage return (or CR LF, or LF) breaks the line; multiline text wraps at spaces to w (a word
+// wider than w is broken between characters); single-line text draws its first line only, unwrapped. Lines
+// stand from the top, one font line skip apart, each aligned on its own; what does not fit is clipped.
+//
+// Fonts: "Times New Roman" (any case) and unknown names use Liberation Serif, "Arial" and "Helvetica" Liberation
+// Sans, "Courier" Liberation Mono; DejaVu stands in where Liberation is missing; with no font at all the picture
+// stays empty. Pictures hold no partial alpha, so a pixel is drawn in the text colour where the anti-aliased
+// glyph covers at least half of it and stays transparent elsewhere.
+//
+// Results are cached (the 256 most recent): the picture returned is shared and must not be drawn into.
+// nil for a size of zero or less, or above 4096, in either direction.
 PicturePtr renderText(const std::string& text, const TextStyle& style, int w, int h);
 
 }  // namespace pf

@@ -81,8 +81,9 @@ void Window::compose(Framebuffer& fb) {
   for (auto& up : controls_) {
     Control* c = up.get();
     if (c->kind() == Control::Kind::PagePanel || !c->shown()) continue;
+    // A control is clipped to its own rectangle only, as clicks find it there too (a child may stand a pixel
+    // outside its parent).
     Rect clip = c->rect();
-    for (Control* p = c->parent(); p; p = p->parent()) clip = clip.intersect(p->rect());
     if (clip.empty()) continue;
     c->draw(fb, clip);
   }
