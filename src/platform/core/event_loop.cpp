@@ -145,15 +145,19 @@ bool EventLoop::turn(int64_t limitMs) {
   std::vector<InputEvent> input;
   const bool virt = backend_->isVirtual();
   int64_t now = backend_->nowMs();
+  bool idle = false;  // a virtual clock with nothing to do before the limit
 
   bool busy = !ready_.empty() || !posted_.empty();
   if (busy && virt && posted_.empty()) {
     bool allSpinning = std::all_of(ready_.begin(), ready_.end(), [&](Thread* t) { return t->yieldedAtSameTime(now); });
     if (allSpinning) {
       // Only threads that keep giving way at this instant: let time pass.
-      if (limitMs >= 0 && now + 1 > limitMs) return false;
-      backend_->wait(now + 1, input);
-      now = backend_->nowMs();
+      if (limitMs >= 0 && now + 1 > limitMs) {
+        idle = true;
+      } else {
+        backend_->wait(now + 1, input);
+        now = backend_->nowMs();
+      }
     }
   }
   if (!busy) {
@@ -163,9 +167,9 @@ bool EventLoop::turn(int64_t limitMs) {
     } else if (virt) {
       if (limitMs >= 0 && (deadline < 0 || deadline > limitMs)) {
         backend_->wait(limitMs, input);
-        if (input.empty()) return false;
+        if (input.empty()) idle = true;
       } else if (deadline < 0) {
-        if (!backend_->wait(-1, input) && input.empty()) return false;
+        if (!backend_->wait(-1, input) && input.empty()) idle = true;
       } else {
         backend_->wait(deadline, input);
       }
@@ -190,7 +194,7 @@ bool EventLoop::turn(int64_t limitMs) {
       reportUnhandled(std::current_exception());
     }
   }
-  return !quitting_;
+  return !quitting_ && !idle;
 }
 
 int EventLoop::run() {
