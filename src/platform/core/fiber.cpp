@@ -1,5 +1,10 @@
+// Switching uses _setjmp/_longjmp between stacks once a fiber has started (no signal-mask system calls, so a
+// switch costs a few dozen nanoseconds); ucontext only makes the first entry. Fortified longjmp refuses to jump
+// to another stack, so fortification is off in this file.
+#undef _FORTIFY_SOURCE
 #include "platform/core/fiber.h"
 
+#include <setjmp.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -70,6 +75,8 @@ Fiber* g_current = nullptr;
 struct Fiber::Impl {
   ucontext_t ctx{};
   ucontext_t caller{};
+  jmp_buf fiberJmp;
+  jmp_buf callerJmp;
   Stack stack;
 #ifdef PF_ASAN_FIBERS
   void* fakeStack = nullptr;        // the fiber's own fake stack while it is suspended
@@ -98,7 +105,11 @@ void Fiber::trampoline(unsigned lo, unsigned hi) {
   // The fiber's stack dies here: no fake stack to keep.
   __sanitizer_start_switch_fiber(nullptr, self->impl_->callerBottom, self->impl_->callerSize);
 #endif
+#ifdef PF_ASAN_FIBERS
   swapcontext(&self->impl_->ctx, &self->impl_->caller);
+#else
+  _longjmp(self->impl_->callerJmp, 1);
+#endif
 }
 
 void Fiber::run() {
@@ -125,11 +136,18 @@ void Fiber::resume() {
                 unsigned(p >> 32));
   }
 #ifdef PF_ASAN_FIBERS
+  // Under the sanitizers every switch goes through ucontext, which they understand best.
   __sanitizer_start_switch_fiber(&impl_->callerFakeStack, impl_->stack.bottom(), impl_->stack.usable());
-#endif
   swapcontext(&impl_->caller, &impl_->ctx);
-#ifdef PF_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(impl_->callerFakeStack, nullptr, nullptr);
+#else
+  if (_setjmp(impl_->callerJmp) == 0) {
+    if (!entered_) {
+      entered_ = true;
+      setcontext(&impl_->ctx);
+    }
+    _longjmp(impl_->fiberJmp, 1);
+  }
 #endif
   g_current = prev;
 }
@@ -139,10 +157,10 @@ void Fiber::suspend() {
   if (!self) return;
 #ifdef PF_ASAN_FIBERS
   __sanitizer_start_switch_fiber(&self->impl_->fakeStack, self->impl_->callerBottom, self->impl_->callerSize);
-#endif
   swapcontext(&self->impl_->ctx, &self->impl_->caller);
-#ifdef PF_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(self->impl_->fakeStack, &self->impl_->callerBottom, &self->impl_->callerSize);
+#else
+  if (_setjmp(self->impl_->fiberJmp) == 0) _longjmp(self->impl_->callerJmp, 1);
 #endif
 }
 

@@ -37,6 +37,7 @@ class Fiber {
   std::unique_ptr<Impl> impl_;
   std::function<void()> body_;
   bool started_ = false;
+  bool entered_ = false;
   bool finished_ = false;
   std::exception_ptr error_;
 };
