@@ -110,8 +110,10 @@ class Thread {
   // Used by the loop.
   void resumeFromLoop();
   bool cancel();  // unwinds a suspended thread; true if it was suspended
-  // True when the thread gave way more than once at this instant without sleeping in between.
-  bool yieldedAtSameTime(int64_t now) const { return lastYield_ == now && spins_ > 0; }
+  // True when the thread has given way so often at this instant without sleeping that it can only be waiting
+  // for time to pass (a loop that reads a file gives way once per line, far fewer times than this).
+  static constexpr int kSpinLimit = 1000;
+  bool yieldedAtSameTime(int64_t now) const { return lastYield_ == now && spins_ >= kSpinLimit; }
   void markYield(int64_t now) {
     spins_ = lastYield_ == now ? spins_ + 1 : 0;
     lastYield_ = now;
