@@ -72,6 +72,28 @@ std::optional<std::string> resolveVolume(const std::string& label);
 // The resources folder: "Resources" beside the folder of the executable (from /proc/self/exe), unless a test
 // injected another.
 void setResourcesFolder(std::optional<std::string> path);
+// nil only when the executable's own path cannot be read.
 FolderItemPtr ResourcesFolder();
+
+// The mount point, in the text of a mounts table (/proc/self/mounts), whose last component is `label`: an exact
+// match first, else one that differs in ASCII case only. The table's octal escapes ("\040" for a space) are
+// decoded. nullopt when there is none.
+std::optional<std::string> mountPointForLabel(const std::string& mountsText, const std::string& label);
+
+// Path helpers shared by the sources of this folder.
+namespace files {
+bool isDirectory(const std::string& path);
+// `dir` + "/" + `name`, without doubling the slash of the root.
+std::string joinPath(const std::string& dir, const std::string& name);
+// The name of the entry of `dir` that `name` stands for: `name` itself if such an entry exists, else the entry
+// that equals it in ASCII case folding (the first in byte order when several do), else `name` unchanged.
+std::string matchEntry(const std::string& dir, const std::string& name);
+// `base` followed by the components of `rest`, each matched with matchEntry. Empty components and "." are
+// skipped; ".." goes up one component but never above `base`.
+std::string resolveUnder(const std::string& base, const std::string& rest);
+// The folder of the volume `label`: what resolveVolume finds, else where it would be (under the injected root,
+// or "/Volumes"), so that the items under it simply do not exist.
+std::string volumeFolderOrFallback(const std::string& label);
+}  // namespace files
 
 }  // namespace pf

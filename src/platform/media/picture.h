@@ -40,12 +40,19 @@ class Graphics {
   void DrawPicture(const Picture* pic, int x, int y);
   // Draws the source rectangle (sx, sy, sw, sh) of the picture scaled into the destination rectangle
   // (x, y, w, h); each axis is scaled on its own. Both rectangles are clipped to their pictures.
+  //
+  // Scaling is nearest neighbour: destination column x + i shows source column sx + floor(i * sw / w), and the
+  // same for rows, so the first destination pixel always shows the first source pixel. The mapping is fixed by
+  // the whole rectangles; clipping only drops pixels: a destination pixel outside the target, or whose source
+  // pixel lies outside the source picture, is left alone. A rectangle of zero or negative size draws nothing.
+  // Source pixels with alpha 0 are skipped, so what lies beneath shows through. Pixels are reduced to the
+  // target's depth. A picture may be drawn into itself.
   void DrawPicture(const Picture* pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
   void DrawPicture(const std::shared_ptr<Picture>& pic, int x, int y) { DrawPicture(pic.get(), x, y); }
   void DrawPicture(const std::shared_ptr<Picture>& pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
     DrawPicture(pic.get(), x, y, w, h, sx, sy, sw, sh);
   }
-  // Fills the rectangle with ForeColor.
+  // Fills the rectangle with ForeColor (reduced to the target's depth), clipped to the target.
   void FillRect(int x, int y, int w, int h);
 
  private:
@@ -57,6 +64,10 @@ class Picture {
   // A picture of w by h pixels filled with `fill`. Depth 16 keeps 5 bits per channel, as such a picture did on
   // the original platform; any other depth keeps 8.
   Picture(int w, int h, int depth = 32, uint32_t fill = 0xFFFFFFFFu);
+  // A copy has its own drawing context, bound to the copy. Assigning copies size, depth and pixels and counts as
+  // a change; the drawing context stays bound to this picture.
+  Picture(const Picture& other);
+  Picture& operator=(const Picture& other);
 
   int Width() const { return w_; }
   int Height() const { return h_; }
@@ -64,10 +75,13 @@ class Picture {
 
   uint32_t* pixels() { return px_.data(); }
   const uint32_t* pixels() const { return px_.data(); }
+  // Unchecked: (x, y) must lie inside the picture.
   uint32_t pixel(int x, int y) const { return px_[size_t(y) * w_ + x]; }
+  // Writes a pixel reduced to the picture's depth; a point outside the picture is ignored.
   void setPixel(int x, int y, uint32_t v);
 
-  // Writes a pixel reduced to the picture's depth.
+  // The pixel as this picture stores it: at depth 16 each colour channel keeps its top 5 bits, which are
+  // repeated into the low bits to give 8 again (so 0xFF stays 0xFF and 0x00 stays 0x00). Alpha is kept.
   uint32_t reduce(uint32_t v) const;
 
   // The drawing context of the picture (`Picture.Graphics`).
@@ -88,6 +102,9 @@ class Picture {
 };
 
 using PicturePtr = std::shared_ptr<Picture>;
+
+// The largest width or height a picture may have.
+constexpr int kMaxPictureSide = 4096;
 
 // `NewPicture`: a white picture; nil for a size of zero or less or above 4096 in either direction.
 PicturePtr NewPicture(int w, int h, int depth);

@@ -19,7 +19,12 @@ class QTEffectSequence {
   QTEffectSequence(SMPTEEffect effect, PicturePtr start, PicturePtr end, int frames);
 
   int Frame = 0;
-  // The current frame as a picture of the start picture's size (a new picture at each call).
+  // The current frame as a picture of the start picture's size (a new picture of depth 32 at each call): the
+  // start picture with a full-height band of the end picture. The band is round(W * Frame / frames) pixels wide
+  // (halves round up) and starts at column (W - band) / 2 rounded down, so an odd pixel left over goes to the
+  // right side. Frame is clamped to 0..frames; with frames <= 0 the sequence is already at its end picture. An
+  // end picture of another size is scaled to the start picture's size. An unknown effect gives a copy of the
+  // start picture; a nil start or end picture gives nil.
   PicturePtr Image() const;
 
  private:

@@ -1,8 +1,9 @@
 // Label text rendered with SDL_ttf into pictures.
 //
-// Pictures hold only opaque or transparent pixels, so the anti-aliased glyphs that SDL_ttf renders are cut at
-// half coverage: a pixel that the glyph covers by 50% or more is drawn in the text colour, any other stays
-// transparent. The labels then sit cleanly on whatever canvas lies beneath them.
+// Pictures hold only opaque or transparent pixels, so glyphs are rendered without anti-aliasing: FreeType's
+// monochrome rasteriser with hinting for monochrome output, which keeps every stroke at least one pixel wide and
+// the spacing even at the small sizes of the labels. (Anti-aliased glyphs cut at half coverage lose thin strokes:
+// a serif "r" at 13 pixels turns into an "I".) The labels then sit cleanly on whatever canvas lies beneath.
 #include "platform/ui/text_render.h"
 
 #include <SDL.h>
@@ -25,7 +26,7 @@ namespace pf {
 namespace {
 
 constexpr size_t kCacheEntries = 256;
-constexpr uint8_t kCoverageThreshold = 128;
+constexpr uint8_t kOpaque = 128;  // the solid rendering gives alpha 0 or 255 once converted
 
 enum class Family { Serif, Sans, Mono };
 
@@ -112,7 +113,10 @@ struct Renderer {
     const auto key = std::make_tuple(choice->file, size, style);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFontDPI(choice->file.c_str(), size, 72, 72);
-    if (f) TTF_SetFontStyle(f, style);
+    if (f) {
+      TTF_SetFontStyle(f, style);
+      TTF_SetFontHinting(f, TTF_HINTING_MONO);
+    }
     fonts[key] = f;  // a font that fails to open is remembered as missing
     return f;
   }
@@ -194,10 +198,10 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
   if (!fresh || lines.size() == before) lines.push_back(line);
 }
 
-// Draws one line's coverage into the picture at (x, y), cut at half coverage.
+// Draws one line into the picture, `y` pixels from the top, aligned in the picture's width.
 void drawLine(TTF_Font* f, const std::string& line, Color color, Picture& pic, int align, int y) {
   if (line.empty()) return;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+  SDL_Surface* s = TTF_RenderUTF8_Solid(f, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
   if (!s) return;
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -213,7 +217,7 @@ void drawLine(TTF_Font* f, const std::string& line, Color color, Picture& pic, i
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
       uint32_t* out = pic.pixels() + size_t(y + sy) * size_t(w);
       for (int sx = std::max(0, -x); sx < s->w && x + sx < w; ++sx)
-        if ((row[sx] >> 24) >= kCoverageThreshold) out[x + sx] = ink;
+        if ((row[sx] >> 24) >= kOpaque) out[x + sx] = ink;
     }
     SDL_UnlockSurface(s);
   }

@@ -23,8 +23,8 @@ struct TextStyle {
 //
 // Fonts: "Times New Roman" (any case) and unknown names use Liberation Serif, "Arial" and "Helvetica" Liberation
 // Sans, "Courier" Liberation Mono; DejaVu stands in where Liberation is missing; with no font at all the picture
-// stays empty. Pictures hold no partial alpha, so a pixel is drawn in the text colour where the anti-aliased
-// glyph covers at least half of it and stays transparent elsewhere.
+// stays empty. Pictures hold no partial alpha, so glyphs are drawn without anti-aliasing (monochrome rendering
+// and hinting): every pixel is the text colour or transparent.
 //
 // Results are cached (the 256 most recent): the picture returned is shared and must not be drawn into.
 // nil for a size of zero or less, or above 4096, in either direction.

@@ -1,0 +1,23 @@
+// libFuzzer harness for the BMP decoder. Not part of the default build; for example:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/bmp_fuzz.cpp \
+//       src/platform/media/bmp.cpp src/platform/media/picture.cpp -o bmp_fuzz
+//   ./bmp_fuzz -max_len=4096
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/media/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const pf::PicturePtr pic = pf::decodeBmp(std::span<const uint8_t>(data, size));
+  if (pic) {
+    // A decoded picture is within the limits and opaque everywhere.
+    if (pic->Width() <= 0 || pic->Width() > pf::kMaxPictureSide || pic->Height() <= 0 ||
+        pic->Height() > pf::kMaxPictureSide || pic->Depth() != 32)
+      std::abort();
+    const size_t n = size_t(pic->Width()) * size_t(pic->Height());
+    for (size_t i = 0; i < n; ++i)
+      if ((pic->pixels()[i] >> 24) != 0xFF) std::abort();
+  }
+  return 0;
+}
