@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -22,6 +23,17 @@ struct PcmData {
 
 // Decodes a WAV file (8- and 16-bit PCM, IMA ADPCM, MS ADPCM; any rate; mono or stereo) into the mixer's format.
 // Returns nil for anything it cannot read whole. Never throws.
+//
+// What it takes: a RIFF/WAVE file whose chunks are walked one by one (odd sizes padded, unknown chunks skipped,
+// chunks after the first "fmt " and "data" pair ignored); format 1 (or WAVE_FORMAT_EXTENSIBLE with a PCM
+// sub-format) at 8 bits unsigned or 16 bits signed, format 0x11 (IMA ADPCM, 4 bits) or format 2 (MS ADPCM, 4 bits);
+// one or two channels; 4000..192000 frames per second, resampled to kMixRate by linear interpolation.
+// What gives nil: a file over kMaxWavBytes; a data chunk shorter than its header says (a truncated file); no whole
+// frame of sound; an ADPCM block alignment that cannot hold its block header and whole sample groups; a corrupt
+// ADPCM block header (step index over 88, predictor outside the coefficient table); a sound that would decode to
+// more than kMaxDecodedFrames frames.
+constexpr size_t kMaxWavBytes = size_t{64} << 20;
+constexpr size_t kMaxDecodedFrames = size_t{64} << 20;  // about 25 minutes at kMixRate, 256 MiB of samples
 std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes);
 
 // Something the mixer plays. Sources are mixed under the mixer's lock.
@@ -44,8 +56,11 @@ class Mixer {
  public:
   static Mixer& get();
 
+  // Adds a source (once; nil and a source already playing are ignored). Removing one that is not there does nothing.
   void add(std::shared_ptr<MixSource> src);
   void remove(const MixSource* src);
+  // True while the mixer holds `src`: from add until it is removed, cleared, or has given its last frame.
+  bool contains(const MixSource* src);
   // Mixes `frames` frames into `out` (interleaved stereo). Called by the audio device or, headless, by the clock.
   void mix(int16_t* out, size_t frames);
   // Drops every source (at shut-down).
@@ -60,9 +75,15 @@ class Mixer {
 
   std::recursive_mutex& lock() { return mu_; }
 
+  // The clock that stamps the log, in milliseconds; the event loop installs its own. nil restores the default,
+  // which always answers 0.
+  static void setClock(std::function<int64_t()> clock);
+  static int64_t now();
+
  private:
   std::recursive_mutex mu_;
   std::vector<std::shared_ptr<MixSource>> sources_;
+  std::vector<std::shared_ptr<MixSource>> mixing_;  // the sources of the mix() under way, reused between calls
   std::vector<int32_t> acc_;
   bool logging_ = false;
   std::vector<SoundLogEntry> log_;
@@ -76,17 +97,20 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
-  // 0..200; 100 plays the samples as they are. Values outside are clamped.
+  // 0..200, a linear gain of Volume/100 applied as the sound is mixed, so a change while it plays applies to the
+  // rest of it. 100 plays the samples as they are. Values outside are clamped.
   int Volume() const;
   void Volume(int v);
 
-  // Starts the sound from its beginning; a sound that is playing starts over.
+  // Starts the sound from its beginning; a sound that is playing starts over (one voice per Sound). Logs the start
+  // (name, Mixer::now(), volume) when the mixer's log is on. A sound without samples does nothing.
   void Play();
   void Stop();
   // True from the moment Play returns until the last sample has been mixed.
   bool IsPlaying() const;
 
   const std::string& name() const { return name_; }
+  // The length in milliseconds, rounded up: once this much sound has been mixed, the sound has ended.
   int64_t durationMs() const;
 
  private:

@@ -1,0 +1,73 @@
+// Sounds: each Sound owns at most one voice in the mixer.
+//
+// The voice holds the shared samples and a pointer to its Sound's volume, never the Sound itself, so the mixer
+// cannot keep a Sound alive. The Sound removes its voice (under the mixer's lock) before it dies, which is what
+// makes that pointer safe: once removed, the voice is never mixed again.
+#include <algorithm>
+
+#include "platform/media/sound.h"
+
+namespace pf {
+
+struct Sound::Voice final : MixSource {
+  Voice(std::shared_ptr<const PcmData> pcm, const std::atomic<int>* volume) : pcm(std::move(pcm)), volume(volume) {}
+
+  bool mixInto(int32_t* acc, size_t frames) override {
+    const size_t total = pcm->frames();
+    const size_t n = std::min(frames, total - pos) * kMixChannels;
+    const int16_t* src = pcm->samples.data() + pos * kMixChannels;
+    const int32_t vol = volume->load(std::memory_order_relaxed);
+    if (vol == 100) {
+      for (size_t i = 0; i < n; ++i) acc[i] += src[i];
+    } else if (vol != 0) {
+      for (size_t i = 0; i < n; ++i) acc[i] += src[i] * vol / 100;
+    }
+    pos += n / kMixChannels;
+    return pos < total;
+  }
+
+  std::shared_ptr<const PcmData> pcm;
+  const std::atomic<int>* volume;
+  size_t pos = 0;
+};
+
+Sound::Sound(std::shared_ptr<const PcmData> pcm, std::string name) : pcm_(std::move(pcm)), name_(std::move(name)) {}
+
+Sound::~Sound() { Stop(); }
+
+int Sound::Volume() const { return volume_.load(); }
+
+void Sound::Volume(int v) { volume_.store(std::clamp(v, 0, 200)); }
+
+void Sound::Play() {
+  if (!pcm_ || pcm_->frames() == 0) return;
+  Mixer& mixer = Mixer::get();
+  {
+    std::lock_guard lk(mixer.lock());
+    if (voice_) mixer.remove(voice_.get());
+    voice_ = std::make_shared<Voice>(pcm_, &volume_);
+    mixer.add(voice_);
+  }
+  mixer.log(name_, Mixer::now(), Volume());
+}
+
+void Sound::Stop() {
+  Mixer& mixer = Mixer::get();
+  std::lock_guard lk(mixer.lock());
+  if (voice_) mixer.remove(voice_.get());
+  voice_.reset();
+}
+
+bool Sound::IsPlaying() const {
+  Mixer& mixer = Mixer::get();
+  std::lock_guard lk(mixer.lock());
+  return voice_ && mixer.contains(voice_.get());
+}
+
+int64_t Sound::durationMs() const {
+  if (!pcm_) return 0;
+  const auto frames = static_cast<int64_t>(pcm_->frames());
+  return (frames * 1000 + kMixRate - 1) / kMixRate;
+}
+
+}  // namespace pf
