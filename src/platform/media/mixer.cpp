@@ -70,6 +70,26 @@ void Mixer::mix(int16_t* out, size_t frames) {
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(acc_[i], -32768, 32767));
 }
 
+bool MixSource::skip(size_t frames) {
+  std::vector<int32_t> scratch(frames * kMixChannels);
+  return mixInto(scratch.data(), frames);
+}
+
+void Mixer::skip(size_t frames) {
+  if (frames == 0) return;
+  std::lock_guard lk(mu_);
+  mixing_.assign(sources_.begin(), sources_.end());
+  std::vector<std::shared_ptr<MixSource>> done;
+  for (auto& src : mixing_) {
+    if (!src->skip(frames)) done.push_back(src);
+  }
+  mixing_.clear();
+  for (const auto& src : done) {
+    auto it = std::find(sources_.begin(), sources_.end(), src);
+    if (it != sources_.end()) sources_.erase(it);
+  }
+}
+
 void Mixer::clear() {
   std::vector<std::shared_ptr<MixSource>> dropped;
   std::lock_guard lk(mu_);

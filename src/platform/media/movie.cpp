@@ -184,6 +184,16 @@ class MovieSound final : public MixSource {
     return true;
   }
 
+  bool skip(size_t frames) override {
+    const size_t total = pcm_.frames();
+    pos_ += std::min(frames, total - std::min(pos_, total));
+    if (pos_ >= total) {
+      done_ = true;
+      return false;
+    }
+    return true;
+  }
+
   bool done() const { return done_; }
   void finish() { done_ = true; }
 

@@ -26,6 +26,11 @@ struct Sound::Voice final : MixSource {
     return pos < total;
   }
 
+  bool skip(size_t frames) override {
+    pos += std::min(frames, pcm->frames() - pos);
+    return pos < pcm->frames();
+  }
+
   std::shared_ptr<const PcmData> pcm;
   const std::atomic<int>* volume;
   size_t pos = 0;

@@ -43,6 +43,8 @@ class MixSource {
   // Adds up to `frames` frames into `acc` (interleaved stereo, 32-bit accumulators). Returns false once the
   // source has nothing more to give; the mixer then drops it.
   virtual bool mixInto(int32_t* acc, size_t frames) = 0;
+  // Moves on by `frames` frames when nobody hears the result (the headless clock). Same result as mixInto.
+  virtual bool skip(size_t frames);
 };
 
 // One entry of the log of sounds started, kept for tests.
@@ -63,6 +65,8 @@ class Mixer {
   bool contains(const MixSource* src);
   // Mixes `frames` frames into `out` (interleaved stereo). Called by the audio device or, headless, by the clock.
   void mix(int16_t* out, size_t frames);
+  // Moves every source on by `frames` frames without producing samples: the headless clock's pull.
+  void skip(size_t frames);
   // Drops every source (at shut-down).
   void clear();
   size_t activeCount();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <vector>
+#include <algorithm>
 
 #include "platform/media/sound.h"
 
@@ -19,13 +20,8 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::advanceTo(int64_t t) {
   if (t <= now_) return;
-  int64_t frames = framesAt(t) - framesAt(now_);
-  static std::vector<int16_t> scratch(size_t(4096) * kMixChannels);
-  while (frames > 0) {
-    size_t n = size_t(std::min<int64_t>(frames, 4096));
-    Mixer::get().mix(scratch.data(), n);
-    frames -= int64_t(n);
-  }
+  // Nobody hears the headless mixer: the sources only move on, exactly as far as they would have been mixed.
+  Mixer::get().skip(size_t(framesAt(t) - framesAt(now_)));
   now_ = t;
 }
 
