@@ -1,7 +1,10 @@
 #include "shell/app.h"
 
+#include <random>
+
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/random.h"
 #include "platform/media/sound.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
@@ -26,6 +29,8 @@ void finishCourse() {
 }
 
 int runCourse() {
+  // Each run draws its drills anew; tests seed or script the source themselves.
+  pf::Random::get().seed(std::random_device{}());
   return pf::runWithSdl([] {
     int status = 0;
     try {
