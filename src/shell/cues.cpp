@@ -5,7 +5,15 @@
 namespace talvore {
 
 void playCue(SoundItem cue, int volume) {
+  setCueVolume(cue, volume);
+  startCue(cue);
+}
+
+void setCueVolume(SoundItem cue, int volume) {
   if (pf::SoundPtr s = cue()) s->Volume(volume);
+}
+
+void startCue(SoundItem cue) {
   if (pf::SoundPtr s = cue()) s->Play();
 }
 
@@ -28,6 +36,7 @@ void waitSound(pf::Thread& me, const pf::SoundPtr& s, int stepMs) {
 void animate(pf::Thread& me, pf::Canvas& canvas, std::initializer_list<Frame> frames) {
   for (const Frame& f : frames) {
     canvas.Backdrop(f.picture());
+    if (f.cue) playCue(f.cue);
     if (f.pauseMs > 0) me.Sleep(f.pauseMs);
   }
 }
