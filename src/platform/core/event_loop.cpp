@@ -106,6 +106,10 @@ void EventLoop::deliverDue(int64_t now, std::vector<InputEvent>& input) {
     }
   }
   input.clear();
+  drainPosted();
+}
+
+void EventLoop::drainPosted() {
   while (!posted_.empty() && !quitting_) {
     auto fn = std::move(posted_.front());
     posted_.pop_front();
@@ -122,16 +126,8 @@ void EventLoop::runReady() {
     Thread* t = ready_.front();
     ready_.pop_front();
     t->resumeFromLoop();
-    // Calls that the thread posted (a Paint after Refresh, say) run before the next thread.
-    while (!posted_.empty() && !quitting_) {
-      auto fn = std::move(posted_.front());
-      posted_.pop_front();
-      try {
-        fn();
-      } catch (...) {
-        reportUnhandled(std::current_exception());
-      }
-    }
+    // Calls that the thread posted (a Paint after a new backdrop, say) run before the next thread.
+    drainPosted();
   }
   auto& y = yielded();
   while (!y.empty()) {
@@ -183,10 +179,8 @@ bool EventLoop::turn(int64_t limitMs) {
   }
   now = backend_->nowMs();
 
-  inTurn_ = true;
   deliverDue(now, input);
   runReady();
-  inTurn_ = false;
   if (afterTurn) {
     try {
       afterTurn();

@@ -74,6 +74,7 @@ class EventLoop {
   friend class Thread;
   void deliverDue(int64_t now, std::vector<InputEvent>& input);
   void runReady();
+  void drainPosted();
 
   Backend* backend_ = nullptr;
   std::map<std::pair<int64_t, uint64_t>, TimerId> order_;
@@ -83,7 +84,6 @@ class EventLoop {
   std::deque<Thread*> ready_;
   bool quitting_ = false;
   int status_ = 0;
-  bool inTurn_ = false;
 };
 
 // `Thread`: a thread control. Its body runs on a fiber of its own; it gives way only in Sleep, at an explicit
