@@ -1,0 +1,66 @@
+// The real backend: one SDL window of 640 by 480 pixels, the wall clock, the mouse, and the audio device.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+
+namespace pf {
+
+class SdlBackend : public Backend {
+ public:
+  // Starts SDL's video, event and audio parts and opens the window (shown at once, centred, fixed in size, its
+  // title empty until setTitle). Returns nullptr and a sentence in `error` when there is no display to open a
+  // window on. Sound is optional: without a usable device the backend falls back to SDL's dummy driver, and
+  // without that it stays silent. Only one SdlBackend can exist at a time.
+  static std::unique_ptr<SdlBackend> create(std::string* error);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  int64_t nowMs() override;
+  bool wait(int64_t deadlineMs, std::vector<InputEvent>& input) override;
+  void present(const Framebuffer& fb) override;
+  void setCursorVisible(bool visible) override;
+  void setTitle(const std::string& title) override;
+  bool isVirtual() const override { return false; }
+
+  SDL_Window* window() const { return window_; }
+  // Whether the audio device is open, and the name of SDL's audio driver behind it ("" when silent).
+  bool audioOpen() const { return audio_ != 0; }
+  const std::string& audioDriver() const { return audioDriver_; }
+  // The renderer in use ("software", "opengl", ...), or "window surface" when SDL could give no renderer.
+  const std::string& rendererName() const { return rendererName_; }
+  // Reads back what the window shows now (the last frame presented). False if the driver cannot read it back.
+  bool readBack(Framebuffer& out);
+
+ private:
+  SdlBackend() = default;
+  bool openWindow(std::string* error);
+  void openAudio();
+  void redraw();
+  void translate(const SDL_Event& ev, std::vector<InputEvent>& input);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioInit_ = false;
+  uint64_t startTicks_ = 0;
+  std::string audioDriver_;
+  std::string rendererName_;
+  Framebuffer last_;  // what the window shows; redrawn from here when the window is exposed
+};
+
+// Runs the program on the real backend: creates it (on failure prints the reason on stderr and returns 1),
+// installs it in the event loop with the mixer's clock, calls `startAndRun` and returns its status after the
+// backend has been taken down again.
+int runWithSdl(const std::function<int()>& startAndRun);
+
+}  // namespace pf
