@@ -252,6 +252,7 @@ void Thread::Run() {
   cancelled_ = false;
   lastYield_ = -1;
   spins_ = 0;
+  dueAt_ = -1;
   fiber_ = std::make_unique<Fiber>([this] {
     if (body_) body_();
   });
@@ -318,7 +319,10 @@ void Thread::Sleep(int ms) {
   if (g_running != this || !fiber_) return;  // only the running thread sleeps
   auto& loop = EventLoop::get();
   if (ms < 0) ms = 0;
-  int64_t at = loop.now() + ms;
+  int64_t now = loop.now();
+  int64_t base = (dueAt_ >= 0 && now >= dueAt_ && now - dueAt_ <= kCatchUpMs) ? dueAt_ : now;
+  int64_t at = base + ms;
+  dueAt_ = at;
   state_ = kSleeping;
   wakeTimer_ = loop.addTimer(at, [this] {
     wakeTimer_ = 0;

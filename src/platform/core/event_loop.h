@@ -104,8 +104,13 @@ class Thread {
   void Run();
   // 4 when not running.
   int State() const { return state_; }
-  // Sleeps the running thread at least `ms` milliseconds. Only on the thread itself.
+  // Sleeps the running thread `ms` milliseconds. Only on the thread itself.
+  //
+  // Deadlines are absolute: a thread woken a little late (at most kCatchUpMs) counts its next sleep from the time
+  // it was due, not from when it got to run, so that a frame animation of many steps does not drift. A sleep never
+  // ends before its deadline. On the virtual clock nothing is ever late, so every sleep is exactly `ms` long.
   void Sleep(int ms);
+  static constexpr int64_t kCatchUpMs = 15;
 
   // Used by the loop.
   void resumeFromLoop();
@@ -137,6 +142,7 @@ class Thread {
   int64_t lastYield_ = -1;
   int spins_ = 0;
   EventLoop::TimerId wakeTimer_ = 0;
+  int64_t dueAt_ = -1;  // when the last sleep was due to end
 };
 
 // Gives way at the end of a loop pass: the running thread goes to the back of the ready queue. Outside a thread

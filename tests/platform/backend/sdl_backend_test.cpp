@@ -278,11 +278,13 @@ struct CountingSource : MixSource {
   }
 };
 
-void expectMixerPulled() {
+// The device runs while the mixer has something to play: the loop's waits start it.
+void expectMixerPulled(SdlBackend& b) {
   auto src = std::make_shared<CountingSource>();
   Mixer::get().add(src);
+  std::vector<InputEvent> input;
   // The device pulls every 512 frames (about 12 ms); allow the audio thread plenty of time to start.
-  for (int i = 0; i < 500 && src->calls < 2; ++i) SDL_Delay(10);
+  for (int i = 0; i < 500 && src->calls < 2; ++i) b.wait(b.nowMs() + 10, input);
   Mixer::get().remove(src.get());
   EXPECT_GE(src->calls.load(), 2);
   EXPECT_EQ(src->lastFrames.load(), 512u);
@@ -291,7 +293,7 @@ void expectMixerPulled() {
 TEST_F(SdlBackendTest, AudioDevicePullsTheMixer) {
   ASSERT_TRUE(backend_->audioOpen());
   EXPECT_EQ(backend_->audioDriver(), "dummy");
-  expectMixerPulled();
+  expectMixerPulled(*backend_);
 }
 
 TEST(SdlBackendSetup, FallsBackToTheDummyAudioDriver) {
@@ -302,7 +304,7 @@ TEST(SdlBackendSetup, FallsBackToTheDummyAudioDriver) {
   ASSERT_NE(b, nullptr) << error;
   ASSERT_TRUE(b->audioOpen());
   EXPECT_EQ(b->audioDriver(), "dummy");
-  expectMixerPulled();
+  expectMixerPulled(*b);
 }
 
 TEST(SdlBackendSetup, NoDisplayIsAClearErrorNotACrash) {

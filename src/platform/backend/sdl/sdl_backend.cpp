@@ -95,8 +95,10 @@ bool SdlBackend::openWindow(std::string* error) {
     *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // The frame changes only now and then and is copied whole: the software renderer does that as fast as any, and
+  // it starts in a few milliseconds where a GL context takes a quarter of a second.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (!texture_) {
@@ -120,7 +122,7 @@ bool SdlBackend::openWindow(std::string* error) {
   return true;
 }
 
-void SdlBackend::openAudio() {
+bool SdlBackend::openDevice() {
   SDL_AudioSpec want{};
   want.freq = kMixRate;
   want.format = AUDIO_S16SYS;
@@ -128,11 +130,17 @@ void SdlBackend::openAudio() {
   want.samples = 512;
   want.callback = audioCallback;
   // SDL converts to whatever the device wants, so the mixer always gets exactly what it asked for.
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audio_ == 0) return false;
+  SDL_PauseAudioDevice(audio_, 0);
+  return true;
+}
+
+void SdlBackend::openAudio() {
   auto tryOpen = [&] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioInit_ = true;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (audio_ != 0) return true;
+    if (openDevice()) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioInit_ = false;
     return false;
@@ -144,10 +152,38 @@ void SdlBackend::openAudio() {
     tryOpen();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
-  if (!audio_) return;  // silent
+  if (!audio_) return;  // silent: sounds end by the clock (manageAudio)
+  audioAvailable_ = true;
   const char* name = SDL_GetCurrentAudioDriver();
   audioDriver_ = name ? name : "";
-  SDL_PauseAudioDevice(audio_, 0);
+  lastAudible_ = nowMs();
+}
+
+int64_t SdlBackend::manageAudio() {
+  int64_t now = nowMs();
+  if (!audioAvailable_) {
+    // No device at all: sounds still end when they would have ended, so nothing waits for them forever.
+    Mixer::get().skip(size_t((now - lastAudible_) * kMixRate / 1000));
+    lastAudible_ = now;
+    return -1;
+  }
+  constexpr int64_t kLinger = 2000;
+  if (Mixer::get().activeCount() > 0) {
+    lastAudible_ = now;
+    if (!audio_ && !openDevice()) {
+      audioAvailable_ = false;  // the device went away: go on silently
+      return -1;
+    }
+    // The sound ends on the audio thread, which does not wake the loop: look again now and then.
+    return now + 250;
+  }
+  if (!audio_) return -1;
+  if (now - lastAudible_ >= kLinger) {
+    SDL_CloseAudioDevice(audio_);  // waits for a callback under way
+    audio_ = 0;
+    return -1;
+  }
+  return lastAudible_ + kLinger;
 }
 
 int64_t SdlBackend::nowMs() { return int64_t(SDL_GetTicks64() - startTicks_); }
@@ -156,7 +192,22 @@ bool SdlBackend::wait(int64_t deadlineMs, std::vector<InputEvent>& input) {
   const size_t before = input.size();
   SDL_Event ev;
   for (;;) {
+    // Sounds started during the last turn start the device here, before anything waits.
+    int64_t pauseAt = manageAudio();
+    int64_t until = deadlineMs;
+    if (pauseAt >= 0 && (until < 0 || pauseAt < until)) until = pauseAt;
     int got;
+    if (until != deadlineMs) {
+      int64_t left = until - nowMs();
+      got = left <= 0 ? SDL_PollEvent(&ev) : SDL_WaitEventTimeout(&ev, int(left));
+      if (got) {
+        translate(ev, input);
+        while (SDL_PollEvent(&ev)) translate(ev, input);
+      }
+      if (input.size() > before) return true;
+      if (deadlineMs >= 0 && nowMs() >= deadlineMs) return true;
+      continue;
+    }
     if (deadlineMs < 0) {
       got = SDL_WaitEvent(&ev);
     } else {

@@ -33,7 +33,8 @@ class SdlBackend : public Backend {
 
   SDL_Window* window() const { return window_; }
   // Whether the audio device is open, and the name of SDL's audio driver behind it ("" when silent).
-  bool audioOpen() const { return audio_ != 0; }
+  // Whether sound reaches an audio device (the device itself is closed while nothing plays).
+  bool audioOpen() const { return audioAvailable_; }
   const std::string& audioDriver() const { return audioDriver_; }
   // The renderer in use ("software", "opengl", ...), or "window surface" when SDL could give no renderer.
   const std::string& rendererName() const { return rendererName_; }
@@ -46,12 +47,19 @@ class SdlBackend : public Backend {
   void openAudio();
   void redraw();
   void translate(const SDL_Event& ev, std::vector<InputEvent>& input);
+  // Keeps the audio device open only while the mixer has something to play (and two seconds after), so that a
+  // program waiting for a click uses no CPU for a silent device: SDL's audio thread runs for an open device even
+  // while it is paused. Returns when to look again (the end of a sound does not wake the loop), or -1.
+  int64_t manageAudio();
+  bool openDevice();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
   bool audioInit_ = false;
+  bool audioAvailable_ = false;
+  int64_t lastAudible_ = 0;
   uint64_t startTicks_ = 0;
   std::string audioDriver_;
   std::string rendererName_;
