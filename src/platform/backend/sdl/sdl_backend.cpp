@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -54,6 +56,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* error) {
   }
   // SDL's own SIGINT and SIGTERM handlers stay in place: they turn either signal into SDL_QUIT, which wait()
   // reports as Quit.
+  // The window's frame buffer is a plain shared-memory image: asking SDL to back it with a GL renderer costs a
+  // sixth of a second at start and gains nothing for a frame that changes now and then.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("no display to open the window on (") + SDL_GetError() + ")";
     return nullptr;
@@ -136,7 +141,24 @@ bool SdlBackend::openDevice() {
   return true;
 }
 
+// ALSA prints its own complaints on stderr when there is no sound card, though the program goes on silently
+// with the dummy driver. SDL loads the library itself; loading it first lets us quieten it.
+static void quietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+static void quietenAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(&quietAlsaHandler);
+  // The library stays loaded: SDL's own dlopen gets this same copy, handler included.
+}
+
 void SdlBackend::openAudio() {
+  quietenAlsa();
   auto tryOpen = [&] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioInit_ = true;
