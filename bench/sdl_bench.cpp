@@ -14,6 +14,8 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/event_loop.h"
 #include "platform/media/sound.h"
+#include "platform/files/folder_item.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -190,12 +192,41 @@ int runIdle() {
   });
 }
 
+// Plays one movie over and over in a 320 by 240 player, as the exit page shows the logo video.
+int runVideo(const char* path) {
+  return pf::runWithSdl([path] {
+    pf::MoviePtr movie = pf::GetFolderItem(path) ? pf::GetFolderItem(path)->OpenAsMovie() : nullptr;
+    if (!movie) {
+      std::fprintf(stderr, "talvore_sdl_bench: %s does not open as a movie\n", path);
+      return 1;
+    }
+    pf::Window w;
+    w.Title("Morvane Talvore bench");
+    auto& panel = w.add<pf::PagePanel>("PagePanel1", 1);
+    panel.setRect(0, 0, 640, 480);
+    auto& player = w.add<pf::MoviePlayer>("MoviePlayer1", pf::kNoIndex);
+    player.setRect(160, 120, 320, 240);
+    player.Visible(true);
+    player.Movie(movie);
+    player.onStop = [](pf::MoviePlayer& p) { p.Play(); };
+    pf::attachWindow(w);
+    player.Play();
+    std::printf("video: playing %s (%dx%d) until SIGTERM\n", path, movie->width(), movie->height());
+    std::fflush(stdout);
+    int status = pf::EventLoop::get().run();
+    player.Close();
+    pf::EventLoop::get().reset();
+    return status;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return runIdle();
+  if (argc > 2 && std::strcmp(argv[1], "video") == 0) return runVideo(argv[2]);
   if (argc > 1) {
-    std::fprintf(stderr, "usage: talvore_sdl_bench [idle]\n");
+    std::fprintf(stderr, "usage: talvore_sdl_bench [idle | video FILE.AVI]\n");
     return 2;
   }
   return runAll();
