@@ -153,6 +153,29 @@ struct ImaState {
 
 // Decodes one (possibly short, final) block into `out`, which has room for `count` frames. `block` holds at least
 // the headers and whole groups for `count` samples.
+// Decodes the ADPCM blocks of `data`: whole blocks of `perBlock` frames, then a last short block of `lastCount`.
+template <class DecodeBlock>
+std::optional<Decoded> decodeBlocks(const Format& f, std::span<const uint8_t> data, size_t perBlock, size_t lastCount,
+                                    DecodeBlock decodeBlock) {
+  const size_t ch = f.channels;
+  const size_t fullBlocks = data.size() / f.blockAlign;
+  const size_t frames = fullBlocks * perBlock + lastCount;
+  if (frames == 0 || frames > kMaxDecodedFrames) return std::nullopt;
+
+  Decoded d;
+  d.channels = f.channels;
+  d.samples.resize(frames * ch);
+  int16_t* out = d.samples.data();
+  for (size_t b = 0; b <= fullBlocks; ++b) {
+    const size_t count = b < fullBlocks ? perBlock : lastCount;
+    if (count == 0) break;
+    const auto block = data.subspan(b * f.blockAlign, std::min(f.blockAlign, data.size() - b * f.blockAlign));
+    if (!decodeBlock(block, count, out)) return std::nullopt;
+    out += count * ch;
+  }
+  return d;
+}
+
 bool decodeImaBlock(std::span<const uint8_t> block, int channels, size_t count, int16_t* out) {
   const auto ch = static_cast<size_t>(channels);
   std::array<ImaState, 2> st;
@@ -187,24 +210,11 @@ std::optional<Decoded> decodeIma(const Format& f, std::span<const uint8_t> data)
     if (stated > perBlock) return std::nullopt;
     if (stated > 0) perBlock = stated;
   }
-  const size_t fullBlocks = data.size() / f.blockAlign;
   const size_t rest = data.size() % f.blockAlign;
   const size_t lastCount = rest >= header ? std::min(perBlock, 1 + (rest - header) / group * 8) : 0;
-  const size_t frames = fullBlocks * perBlock + lastCount;
-  if (frames == 0 || frames > kMaxDecodedFrames) return std::nullopt;
-
-  Decoded d;
-  d.channels = f.channels;
-  d.samples.resize(frames * ch);
-  int16_t* out = d.samples.data();
-  for (size_t b = 0; b <= fullBlocks; ++b) {
-    const size_t count = b < fullBlocks ? perBlock : lastCount;
-    if (count == 0) break;
-    const auto block = data.subspan(b * f.blockAlign, std::min(f.blockAlign, data.size() - b * f.blockAlign));
-    if (!decodeImaBlock(block, f.channels, count, out)) return std::nullopt;
-    out += count * ch;
-  }
-  return d;
+  return decodeBlocks(f, data, perBlock, lastCount, [&](std::span<const uint8_t> block, size_t count, int16_t* out) {
+    return decodeImaBlock(block, f.channels, count, out);
+  });
 }
 
 // ---- MS ADPCM
@@ -276,24 +286,11 @@ std::optional<Decoded> decodeMs(const Format& f, std::span<const uint8_t> data) 
       coefs[i] = {rds16(f.extra.data() + 4 + 4 * i), rds16(f.extra.data() + 6 + 4 * i)};
     }
   }
-  const size_t fullBlocks = data.size() / f.blockAlign;
   const size_t rest = data.size() % f.blockAlign;
   const size_t lastCount = rest >= header ? std::min(perBlock, 2 + (rest - header) * 2 / ch) : 0;
-  const size_t frames = fullBlocks * perBlock + lastCount;
-  if (frames == 0 || frames > kMaxDecodedFrames) return std::nullopt;
-
-  Decoded d;
-  d.channels = f.channels;
-  d.samples.resize(frames * ch);
-  int16_t* out = d.samples.data();
-  for (size_t b = 0; b <= fullBlocks; ++b) {
-    const size_t count = b < fullBlocks ? perBlock : lastCount;
-    if (count == 0) break;
-    const auto block = data.subspan(b * f.blockAlign, std::min(f.blockAlign, data.size() - b * f.blockAlign));
-    if (!decodeMsBlock(block, f.channels, count, coefs, out)) return std::nullopt;
-    out += count * ch;
-  }
-  return d;
+  return decodeBlocks(f, data, perBlock, lastCount, [&](std::span<const uint8_t> block, size_t count, int16_t* out) {
+    return decodeMsBlock(block, f.channels, count, coefs, out);
+  });
 }
 
 // ---- Conversion to the mixer's format
