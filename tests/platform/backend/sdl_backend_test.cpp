@@ -244,8 +244,10 @@ TEST_F(SdlBackendTest, DrivesTheEventLoopOnAbsoluteDeadlines) {
   int presented = 0;
   loop.afterTurn = [&] { ++presented; };
   Thread anim("ThrAnim", [&] {
+    // Deadlines are absolute: each step is due 10 ms after the one before was due, however late that one woke.
+    int64_t due = loop.now();
     for (int i = 0; i < 3; ++i) {
-      int64_t due = loop.now() + 10;
+      due += 10;
       Thread::running()->Sleep(10);
       lateness.push_back(loop.now() - due);
     }
@@ -258,7 +260,7 @@ TEST_F(SdlBackendTest, DrivesTheEventLoopOnAbsoluteDeadlines) {
   anim.Run();
   EXPECT_EQ(loop.run(), 0);
   ASSERT_EQ(lateness.size(), 3u);
-  for (int64_t late : lateness) EXPECT_GE(late, 0);  // a sleep never wakes early
+  for (int64_t late : lateness) EXPECT_GE(late, 0);  // a sleep never ends before its deadline
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].type, InputEvent::Type::MouseDown);
   EXPECT_EQ(delivered[0].x, 7);
