@@ -15,6 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Adds a control of kind T to the window at (x, y, w, h), lying in `parent` on `page`.
+template <class T>
+T& put(Window& win, const std::string& name, Control* parent, int page, int x, int y, int w, int h) {
+  T& c = win.add<T>(name, kNoIndex);
+  c.setRect(x, y, w, h);
+  c.place(parent, page);
+  return c;
+}
+
+PagePanel& putPanel(Window& win, int pages) {
+  auto& panel = win.add<PagePanel>("PagePanel1", pages);
+  panel.setRect(0, 0, 640, 480);
+  return panel;
+}
+
 class WindowScenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,24 +55,15 @@ TEST_F(WindowScenario, ClickSleepSoundMovieStopOnTheVirtualClock) {
   Harness h;
   Window w;
   w.Title("Scenario");
-  auto& panel = w.add<PagePanel>("PagePanel1", 2);
-  panel.setRect(0, 0, 640, 480);
-  auto& page = w.add<Canvas>("cnvPage", kNoIndex);
-  page.setRect(0, 0, 640, 480);
-  page.place(&panel, 0);
+  auto& panel = putPanel(w, 2);
+  auto& page = put<Canvas>(w, "cnvPage", &panel, 0, 0, 0, 640, 480);
   auto backdrop = std::make_shared<Picture>(640, 480, 32, 0xFF204080u);
   page.Backdrop(backdrop);
-  auto& button = w.add<Canvas>("btnGo", kNoIndex);
-  button.setRect(10, 10, 100, 50);
-  button.place(&page, 0);
-  auto& label = w.add<StaticText>("LabInfo", kNoIndex);
-  label.setRect(10, 400, 300, 40);
-  label.place(&page, 0);
+  auto& button = put<Canvas>(w, "btnGo", &page, 0, 10, 10, 100, 50);
+  auto& label = put<StaticText>(w, "LabInfo", &page, 0, 10, 400, 300, 40);
   label.TextSize(24);
   label.Text("Hello");
-  auto& player = w.add<MoviePlayer>("MoviePlayer1", kNoIndex);
-  player.setRect(200, 200, 64, 48);
-  player.place(&page, 0);
+  auto& player = put<MoviePlayer>(w, "MoviePlayer1", &page, 0, 200, 200, 64, 48);
   attachWindow(w);
   w.open();
 
@@ -132,24 +138,13 @@ TEST_F(WindowScenario, ClickSleepSoundMovieStopOnTheVirtualClock) {
 TEST_F(WindowScenario, HitTestingFollowsLayeringVisibilityAndEnabled) {
   Harness h;
   Window w;
-  auto& panel = w.add<PagePanel>("PagePanel1", 2);
-  panel.setRect(0, 0, 640, 480);
-  auto& page0 = w.add<Canvas>("cnvA", kNoIndex);
-  page0.setRect(0, 0, 640, 480);
-  page0.place(&panel, 0);
-  auto& low = w.add<Canvas>("low", kNoIndex);
-  low.setRect(10, 10, 100, 100);
-  low.place(&page0, 0);
-  auto& high = w.add<Canvas>("high", kNoIndex);
-  high.setRect(50, 50, 100, 100);
-  high.place(&page0, 0);
-  auto& player = w.add<MoviePlayer>("MoviePlayer1", kNoIndex);
-  player.setRect(300, 300, 50, 50);
-  player.place(&page0, 0);
+  auto& panel = putPanel(w, 2);
+  auto& page0 = put<Canvas>(w, "cnvA", &panel, 0, 0, 0, 640, 480);
+  auto& low = put<Canvas>(w, "low", &page0, 0, 10, 10, 100, 100);
+  auto& high = put<Canvas>(w, "high", &page0, 0, 50, 50, 100, 100);
+  auto& player = put<MoviePlayer>(w, "MoviePlayer1", &page0, 0, 300, 300, 50, 50);
   player.Visible(true);
-  auto& page1 = w.add<Canvas>("cnvB", kNoIndex);
-  page1.setRect(0, 0, 640, 480);
-  page1.place(&panel, 1);
+  put<Canvas>(w, "cnvB", &panel, 1, 0, 0, 640, 480);
 
   struct Case {
     int x, y;
@@ -186,14 +181,9 @@ TEST_F(WindowScenario, HitTestingFollowsLayeringVisibilityAndEnabled) {
 TEST_F(WindowScenario, CanvasDrawingLayerIsClearedByBackdropRefreshAndPageShownAgain) {
   Harness h;
   Window w;
-  auto& panel = w.add<PagePanel>("PagePanel1", 2);
-  panel.setRect(0, 0, 640, 480);
-  auto& c = w.add<Canvas>("cnv", kNoIndex);
-  c.setRect(0, 0, 640, 480);
-  c.place(&panel, 0);
-  auto& other = w.add<Canvas>("other", kNoIndex);
-  other.setRect(0, 0, 640, 480);
-  other.place(&panel, 1);
+  auto& panel = putPanel(w, 2);
+  auto& c = put<Canvas>(w, "cnv", &panel, 0, 0, 0, 640, 480);
+  put<Canvas>(w, "other", &panel, 1, 0, 0, 640, 480);
   attachWindow(w);
   int paints = 0;
   c.onPaint = [&](Canvas&, Graphics&) { ++paints; };
