@@ -137,6 +137,18 @@ size_t utf8Len(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// Whether `word` is wider than `w`. A long word is first measured by its beginning: advances only add up, so a
+// beginning already too wide settles it without shaping the whole word (a megabyte takes a third of a second).
+bool widerThan(TTF_Font* f, const std::string& word, int w) {
+  constexpr size_t kBeginning = 1024;
+  if (word.size() > kBeginning) {
+    size_t cut = kBeginning;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    if (textWidth(f, word.substr(0, cut)) > w) return true;
+  }
+  return textWidth(f, word) > w;
+}
+
 // Cuts the text into paragraphs at CR LF, CR and LF. Tabs show as spaces; other control characters are dropped.
 std::vector<std::string> paragraphs(const std::string& text) {
   std::vector<std::string> out(1);
@@ -155,8 +167,9 @@ std::vector<std::string> paragraphs(const std::string& text) {
 }
 
 // Greedy word wrap at spaces; a word wider than the line is broken between characters. The space at which a
-// line breaks is not drawn.
-void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std::string>& lines) {
+// line breaks is not drawn. Stops once `lines` holds `maxLines`: the lines below the picture are never drawn, and
+// wrapping the whole of a long text (a megabyte without a space) would take hours.
+void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std::string>& lines, size_t maxLines) {
   std::vector<std::string> words;
   size_t from = 0;
   for (;;) {
@@ -169,6 +182,7 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
   std::string line;
   bool fresh = true;  // nothing placed on this line yet
   for (std::string word : words) {
+    if (lines.size() >= maxLines) return;
     if (!fresh) {
       std::string joined = line + " " + word;
       if (textWidth(f, joined) <= w) {
@@ -180,7 +194,7 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
       fresh = true;
       if (word.empty()) continue;
     }
-    while (textWidth(f, word) > w) {
+    while (lines.size() < maxLines && widerThan(f, word, w)) {
       // Take as many whole characters as fit, at least one.
       size_t cut = utf8Len(static_cast<unsigned char>(word[0]));
       while (cut < word.size()) {
@@ -229,13 +243,17 @@ PicturePtr render(const std::string& text, const TextStyle& style, int w, int h)
   TTF_Font* f = renderer().font(style);
   if (!f) return pic;  // no font installed: the label shows nothing
   const std::vector<std::string> paras = paragraphs(displayText(text));
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  const size_t fit = size_t((h + skip - 1) / skip);  // lines that start inside the picture
   std::vector<std::string> lines;
   if (style.multiline) {
-    for (const std::string& p : paras) wrapParagraph(f, p, w, lines);
+    for (const std::string& p : paras) {
+      if (lines.size() >= fit) break;
+      wrapParagraph(f, p, w, lines, fit);
+    }
   } else {
     lines.push_back(paras.front());
   }
-  const int skip = std::max(1, TTF_FontLineSkip(f));
   for (size_t i = 0; i < lines.size() && int64_t(i) * skip < h; ++i)
     drawLine(f, lines[i], style.color, *pic, style.align, int(i) * skip);
   pic->touch();
