@@ -137,18 +137,6 @@ size_t utf8Len(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// Whether `word` is wider than `w`. A long word is first measured by its beginning: advances only add up, so a
-// beginning already too wide settles it without shaping the whole word (a megabyte takes a third of a second).
-bool widerThan(TTF_Font* f, const std::string& word, int w) {
-  constexpr size_t kBeginning = 1024;
-  if (word.size() > kBeginning) {
-    size_t cut = kBeginning;
-    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    if (textWidth(f, word.substr(0, cut)) > w) return true;
-  }
-  return textWidth(f, word) > w;
-}
-
 // Cuts the text into paragraphs at CR LF, CR and LF. Tabs show as spaces; other control characters are dropped.
 std::vector<std::string> paragraphs(const std::string& text) {
   std::vector<std::string> out(1);
@@ -167,9 +155,9 @@ std::vector<std::string> paragraphs(const std::string& text) {
 }
 
 // Greedy word wrap at spaces; a word wider than the line is broken between characters. The space at which a
-// line breaks is not drawn. Stops once `lines` holds `maxLines`: the lines below the picture are never drawn, and
-// wrapping the whole of a long text (a megabyte without a space) would take hours.
-void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std::string>& lines, size_t maxLines) {
+// line breaks is not drawn. Stops once `lines` holds `maxLines`: what lies below the picture is never drawn, and
+// a paragraph of a million characters is then no slower than one that fills the picture.
+void wrapParagraph(TTF_Font* f, const std::string& para, int w, size_t maxLines, std::vector<std::string>& lines) {
   std::vector<std::string> words;
   size_t from = 0;
   for (;;) {
@@ -181,7 +169,7 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
   const size_t before = lines.size();
   std::string line;
   bool fresh = true;  // nothing placed on this line yet
-  for (std::string word : words) {
+  for (const std::string& word : words) {
     if (lines.size() >= maxLines) return;
     if (!fresh) {
       std::string joined = line + " " + word;
@@ -194,19 +182,25 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
       fresh = true;
       if (word.empty()) continue;
     }
-    while (lines.size() < maxLines && widerThan(f, word, w)) {
+    // The part of the word not placed yet starts at `at`. A long rest is not measured whole: only its prefixes up
+    // to one line wide are.
+    constexpr size_t kMeasureWhole = 1024;
+    size_t at = 0;
+    while (word.size() - at > kMeasureWhole || textWidth(f, word.substr(at)) > w) {
       // Take as many whole characters as fit, at least one.
-      size_t cut = utf8Len(static_cast<unsigned char>(word[0]));
+      size_t cut = at + utf8Len(static_cast<unsigned char>(word[at]));
       while (cut < word.size()) {
         const size_t next = cut + utf8Len(static_cast<unsigned char>(word[cut]));
-        if (next > word.size() || textWidth(f, word.substr(0, next)) > w) break;
+        if (next > word.size() || textWidth(f, word.substr(at, next - at)) > w) break;
         cut = next;
       }
       cut = std::min(cut, word.size());
-      lines.push_back(word.substr(0, cut));
-      word.erase(0, cut);
+      if (cut == word.size() && word.size() - at > kMeasureWhole) break;  // a long rest that fits after all
+      lines.push_back(word.substr(at, cut - at));
+      if (lines.size() >= maxLines) return;
+      at = cut;
     }
-    line = std::move(word);
+    line = word.substr(at);
     fresh = false;
   }
   if (!fresh || lines.size() == before) lines.push_back(line);
@@ -243,13 +237,13 @@ PicturePtr render(const std::string& text, const TextStyle& style, int w, int h)
   TTF_Font* f = renderer().font(style);
   if (!f) return pic;  // no font installed: the label shows nothing
   const std::vector<std::string> paras = paragraphs(displayText(text));
-  const int skip = std::max(1, TTF_FontLineSkip(f));
-  const size_t fit = size_t((h + skip - 1) / skip);  // lines that start inside the picture
   std::vector<std::string> lines;
+  const int skip = std::max(1, TTF_FontLineSkip(f));
   if (style.multiline) {
+    const size_t maxLines = size_t((h + skip - 1) / skip);  // the lines that start inside the picture
     for (const std::string& p : paras) {
-      if (lines.size() >= fit) break;
-      wrapParagraph(f, p, w, lines, fit);
+      if (lines.size() >= maxLines) break;
+      wrapParagraph(f, p, w, maxLines, lines);
     }
   } else {
     lines.push_back(paras.front());
