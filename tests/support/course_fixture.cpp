@@ -5,6 +5,7 @@
 #include "platform/files/folder_item.h"
 #include "shell/app.h"
 #include "shell/media.h"
+#include "support/controls.h"
 
 #ifndef TALVORE_BUILD_DIR
 #define TALVORE_BUILD_DIR ""
@@ -48,7 +49,7 @@ void CourseFixture::TearDown() {
 }
 
 bool CourseFixture::waitIdle(const char* thread, int64_t limitMs) {
-  pf::Thread& t = w().thr(thread);
+  pf::Thread& t = threadNamed(w(), thread);
   return h().runUntil([&] { return t.State() == pf::Thread::kNotRunning; }, limitMs);
 }
 
