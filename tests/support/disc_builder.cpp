@@ -1,5 +1,6 @@
 #include "support/disc_builder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "shell/categories.h"
 #include "support/bmp_writer.h"
@@ -75,7 +77,7 @@ const std::vector<std::string>& gridFiles() {
   return files;
 }
 
-constexpr int kGridBlock = 10, kGridColours = 251;
+constexpr int kGridBlock = 20, kGridColours = 251;
 
 int gridIndex(int x, int y) { return ((x / kGridBlock) * 7 + (y / kGridBlock) * 29) % kGridColours; }
 
@@ -93,41 +95,68 @@ int gridFileNo(const std::string& path) {
 
 // --- Encoded files, made once per process ---------------------------------------------------------------------
 
-const std::string& gridBmp(int fileNo) {
-  static std::map<int, std::string> cache;
-  auto it = cache.find(fileNo);
-  if (it != cache.end()) return it->second;
+using Bytes = std::shared_ptr<const std::string>;
+
+Bytes own(std::string s) { return std::make_shared<const std::string>(std::move(s)); }
+
+// Every grid picture has the same blocks; only its palette differs.
+fixtures::BmpLayout gridLayout() {
   fixtures::BmpLayout layout;
   layout.width = 640;
   layout.height = 480;
   layout.bits = 8;
   layout.encoding = fixtures::BmpEncoding::Rle8;
+  return layout;
+}
+
+const std::vector<uint8_t>& gridStream() {
+  static const std::vector<uint8_t> stream = [] {
+    std::vector<std::vector<uint8_t>> rows;  // stored bottom row first
+    for (int y = 479; y >= 0; --y) {
+      std::vector<uint8_t> row(640);
+      for (int x = 0; x < 640; ++x) row[size_t(x)] = uint8_t(gridIndex(x, y));
+      rows.push_back(std::move(row));
+    }
+    return fixtures::rleStream(640, rows, false);
+  }();
+  return stream;
+}
+
+Bytes gridBmp(int fileNo) {
+  static std::map<int, Bytes> cache;
+  auto it = cache.find(fileNo);
+  if (it != cache.end()) return it->second;
+  fixtures::BmpLayout layout = gridLayout();
   for (int j = 0; j < kGridColours; ++j) {
     const pf::Color c = gridPaletteColor(fileNo, j);
     layout.palette.push_back((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
   }
-  std::vector<uint8_t> indices(size_t(640) * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) indices[size_t(y) * 640 + x] = uint8_t(gridIndex(x, y));
-  return cache[fileNo] = toString(fixtures::encodeIndexedBmp(layout, indices));
+  return cache[fileNo] = own(toString(fixtures::bmpFile(layout, gridStream())));
 }
 
-std::string flatBmp(int w, int h, pf::Color c) {
-  std::vector<uint32_t> px(size_t(w) * h, pf::argb(c));
+// One flat colour, run-length encoded: a few bytes a row whatever its size.
+Bytes flatBmp(int w, int h, pf::Color c) {
+  static std::map<std::tuple<int, int, uint32_t>, Bytes> cache;
+  const auto key = std::make_tuple(w, h, pf::argb(c));
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
   fixtures::BmpLayout layout;
   layout.width = w;
   layout.height = h;
-  layout.bits = 24;
-  return toString(fixtures::encodeBmp(layout, px));
+  layout.bits = 8;
+  layout.encoding = fixtures::BmpEncoding::Rle8;
+  layout.palette = {(uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b};
+  const std::vector<uint8_t> indices(size_t(w) * h, 0);
+  return cache[key] = own(toString(fixtures::encodeIndexedBmp(layout, indices)));
 }
 
-const std::string& toneWav(int ms) {
-  static std::map<int, std::string> cache;
+Bytes toneWav(int ms) {
+  static std::map<int, Bytes> cache;
   auto it = cache.find(ms);
   if (it != cache.end()) return it->second;
-  const int rate = 8000;
+  const int rate = 4000;  // the lowest rate the decoder takes: 4 samples a millisecond
   auto samples = fixtures::makeSineTone(fixtures::SineTone{}, rate, 1, size_t(rate) * size_t(ms) / 1000);
-  return cache[ms] = toString(fixtures::wavPcm16(samples, 1, rate));
+  return cache[ms] = own(toString(fixtures::wavPcm8(fixtures::to8Bit(samples), 1, rate)));
 }
 
 std::string specKey(const fixtures::AviSpec& s) {
@@ -139,8 +168,8 @@ std::string specKey(const fixtures::AviSpec& s) {
   return k;
 }
 
-const std::string& aviBytes(const fixtures::AviSpec& spec) {
-  static std::map<std::string, std::string> cache;
+Bytes aviBytes(const fixtures::AviSpec& spec) {
+  static std::map<std::string, Bytes> cache;
   const std::string key = specKey(spec);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
@@ -150,7 +179,7 @@ const std::string& aviBytes(const fixtures::AviSpec& spec) {
   std::string bytes = readAll(tmp);
   std::error_code ec;
   fs::remove(tmp, ec);
-  return cache[key] = std::move(bytes);
+  return cache[key] = own(std::move(bytes));
 }
 
 fixtures::AviSpec videoOfLength(int ms) {
@@ -325,8 +354,8 @@ int DiscBuilder::wavMs(const std::string& file, int dflt) const {
 
 // --- Writing ---------------------------------------------------------------------------------------------------
 
-std::map<std::string, std::string> DiscBuilder::contents() const {
-  std::map<std::string, std::string> files;
+std::map<std::string, DiscBuilder::Bytes> DiscBuilder::contents() const {
+  std::map<std::string, Bytes> files;
   if (resources_) {
     int k = 0;
 #define PICTURE(item, file)                                                                                  \
@@ -360,7 +389,7 @@ std::map<std::string, std::string> DiscBuilder::contents() const {
         data += (it != over->second.end() ? it->second : std::string()) + "\r\n";
       }
     }
-    files["DATAFILE/" + std::string(c.stem) + ".TXT"] = data;
+    files["DATAFILE/" + std::string(c.stem) + ".TXT"] = own(std::move(data));
     for (const char* name : kDrillPictures) {
       const std::string path = "FIN_IMS2/" + std::string(c.stem) + "/" + name;
       files[path] = gridBmp(gridFileNo(path));
@@ -378,7 +407,7 @@ std::map<std::string, std::string> DiscBuilder::contents() const {
       recordings.insert(numbered("P", n, "T.WAV"));
       const std::string text = twoDigits("P", n, ".TXT");
       const auto lines = textLines(text);
-      files["TXTFILES/" + text] = lines[0] + "\r\n" + lines[1] + "\r\n";
+      files["TXTFILES/" + text] = own(lines[0] + "\r\n" + lines[1] + "\r\n");
     }
     videos.insert(kSoundVideos[n - 1]);
   }
@@ -389,7 +418,7 @@ std::map<std::string, std::string> DiscBuilder::contents() const {
   files["WAV/ANTHEM1.WAV"] = toneWav(wavMs("ANTHEM1.WAV", kAnthemMs));
   for (const char* help : kHelpTexts) {
     const auto lines = textLines(help);
-    files[std::string("TXTFILES/") + help] = lines[0] + "\r\n" + lines[1] + "\r\n";
+    files[std::string("TXTFILES/") + help] = own(lines[0] + "\r\n" + lines[1] + "\r\n");
   }
 
   for (const char* result : kResultVideos) videos.insert(result);
@@ -404,7 +433,7 @@ std::map<std::string, std::string> DiscBuilder::contents() const {
 
 void DiscBuilder::write(const fs::path& root) {
   root_ = root;
-  std::map<std::string, std::string> files = contents();
+  std::map<std::string, Bytes> files = contents();
   for (const auto& [path, opt] : options_) {
     auto it = files.find(path);
     if (it == files.end() && opt.kind != Option::Replace) {
@@ -412,21 +441,28 @@ void DiscBuilder::write(const fs::path& root) {
     }
     switch (opt.kind) {
       case Option::LeaveOut: files.erase(it); break;
-      case Option::Truncate: it->second.resize(std::min(opt.keep, it->second.size())); break;
-      case Option::Corrupt: it->second = garbage(path); break;
-      case Option::Replace: files[path] = opt.bytes; break;
+      case Option::Truncate: it->second = own(it->second->substr(0, opt.keep)); break;
+      case Option::Corrupt: it->second = own(garbage(path)); break;
+      case Option::Replace: files[path] = own(opt.bytes); break;
     }
   }
   if (resources_) fs::create_directories(root_ / "Resources");
   if (disc_) {
     for (const char* d : {"DATAFILE", "TXTFILES", "FIN_IMS2", "WAV", "AVI"}) fs::create_directories(path(d));
   }
+  std::set<fs::path> folders;
   for (const auto& [name, bytes] : files) {
     const fs::path p = path(name);
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("could not write " + p.string());
+    if (folders.insert(p.parent_path()).second) fs::create_directories(p.parent_path());
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < bytes->size();) {
+      const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw std::runtime_error("could not write " + p.string());
   }
 }
 

@@ -1,6 +1,6 @@
 // Content made by code for the scenario tests: a small but complete content disc ("volumes/Untitled") and the
 // resources folder ("Resources") in a folder of the test's choosing. Every file the course reads is there, small:
-// pictures of a few pixels (the drill and score pictures 640 by 480, run-length encoded), short tones at 8 kHz,
+// pictures of a few pixels (the drill and score pictures 640 by 480, run-length encoded), short 8-bit tones at 4 kHz,
 // tiny AVIs. A test starts in milliseconds.
 //
 // A lesson test changes the content before the course starts (ScenarioTest::disc() gives the fixture's builder):
@@ -24,7 +24,7 @@
 //   10 "P<n>T.WAV" or, for items 2, 5, 8, 11 and 14 (n), "M005T.WAV" (none), 11 "P<n>A.WAV", 12 "P<n>B.WAV".
 // - FIN_IMS2/<stem>/: the item pictures (16 by 12, one flat colour each: itemColor()), and NAKED, DRILL01,
 //   DRILL01H, DRILL02, DRILL08, DRILL08H (".BMP"); FIN_IMS2/SCORE.BMP and SCOREH.BMP. These eight kinds are
-//   640 by 480 grids of 10 by 10 blocks whose colours tell the block and the file apart (gridColor()); each
+//   640 by 480 grids of 20 by 20 blocks whose colours tell the block and the file apart (gridColor()); each
 //   colour survives a 16-bit picture unchanged.
 // - FIN_IMS2/: the thirteen credits slides (slides(): flat colours, one missing, one larger than the window).
 // - WAV/: every item's recordings (recordingMs() long), M005T.WAV, the pronunciation page's P01-P34.WAV,
@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,7 +138,8 @@ class DiscBuilder {
     size_t keep = 0;
     std::string bytes;
   };
-  std::map<std::string, std::string> contents() const;  // path -> bytes, before the options
+  using Bytes = std::shared_ptr<const std::string>;
+  std::map<std::string, Bytes> contents() const;  // path -> bytes, before the options
   int wavMs(const std::string& file, int dflt) const;
 
   bool disc_ = true, resources_ = true;
