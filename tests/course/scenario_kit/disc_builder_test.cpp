@@ -1,5 +1,6 @@
 // The scenario kit's content disc: what it holds, read back through the course's own readers, and its options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
