@@ -28,7 +28,7 @@ void CourseFixture::start(std::optional<std::string> resources, std::optional<st
   pf::setResourcesFolder(resources ? *resources : (emptyDir_ / "Resources").string());
   pf::setVolumesRoot(volumes ? *volumes : emptyDir_.string());
   media::resetForTests();
-  startCourse();
+  startCourse(harness_->backend());
 }
 
 void CourseFixture::startOnDemo() {
