@@ -77,8 +77,8 @@ void SDLCALL pullMixer(void*, Uint8* stream, int len) {
 }
 
 // The presentation's first step and the Phoneme and More players' middle one: open a recording of the disc and
-// play it. Timed until the audio device's callback mixes its first sample; the mean is reported, and the median, the 95th
-// percentile and the worst.
+// play it. Timed until the audio device's callback mixes its first sample; the mean is reported, and the median,
+// the 95th percentile and the worst.
 void BM_RecordingOpenToFirstSampleInDevice(benchmark::State& state) {
   if (!useDemoDisc(state)) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
