@@ -178,8 +178,8 @@ int runAll() {
 
 // Waits as the program does when nothing is due: no timer, no thread, only the window.
 int runIdle() {
-  return pf::runWithSdl([] {
-    auto* backend = pf::EventLoop::get().backend();
+  return pf::runWithSdl([](pf::Backend& screen) {
+    auto* backend = &screen;
     backend->setTitle("Morvane Talvore bench");
     pf::Framebuffer fb;
     fill(fb, 0x336699);
@@ -194,7 +194,7 @@ int runIdle() {
 
 // Plays one movie over and over in a 320 by 240 player, as the exit page shows the logo video.
 int runVideo(const char* path) {
-  return pf::runWithSdl([path] {
+  return pf::runWithSdl([path](pf::Backend& backend) {
     pf::MoviePtr movie = pf::GetFolderItem(path) ? pf::GetFolderItem(path)->OpenAsMovie() : nullptr;
     if (!movie) {
       std::fprintf(stderr, "talvore_sdl_bench: %s does not open as a movie\n", path);
@@ -209,7 +209,7 @@ int runVideo(const char* path) {
     player.Visible(true);
     player.Movie(movie);
     player.onStop = [](pf::MoviePlayer& p) { p.Play(); };
-    pf::attachWindow(w);
+    pf::attachWindow(w, backend);
     player.Play();
     std::printf("video: playing %s (%dx%d) until SIGTERM\n", path, movie->width(), movie->height());
     std::fflush(stdout);

@@ -1,17 +1,16 @@
 #include "shell/app.h"
 
-#include <random>
-
-#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/event_loop.h"
-#include "platform/core/random.h"
 #include "platform/media/sound.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
 
 namespace talvore {
 
-void startCourse() { MAIN(); }
+void startCourse(pf::Backend& screen) {
+  setMainScreen(&screen);
+  MAIN();
+}
 
 void finishCourse() {
   auto& loop = pf::EventLoop::get();
@@ -26,23 +25,20 @@ void finishCourse() {
   pf::Mixer::get().clear();
   media::releaseSounds();
   destroyMain();
+  setMainScreen(nullptr);
 }
 
-int runCourse() {
-  // Each run draws its drills anew; tests seed or script the source themselves.
-  pf::Random::get().seed(std::random_device{}());
-  return pf::runWithSdl([] {
-    int status = 0;
-    try {
-      startCourse();
-      status = pf::EventLoop::get().run();
-    } catch (...) {
-      pf::EventLoop::get().reportUnhandled(std::current_exception());
-      status = 1;
-    }
-    finishCourse();
-    return status;
-  });
+int runCourse(pf::Backend& screen) {
+  int status = 0;
+  try {
+    startCourse(screen);
+    status = pf::EventLoop::get().run();
+  } catch (...) {
+    pf::EventLoop::get().reportUnhandled(std::current_exception());
+    status = 1;
+  }
+  finishCourse();
+  return status;
 }
 
 }  // namespace talvore

@@ -9,7 +9,7 @@ namespace {
 
 // What every category hot spot does: unless a passage already runs, light the category's group with its
 // highlight picture, remember the category and start the passage. Any member of a hot spot's set acts the same.
-bool chooseCategory(class MAIN& w, const char* overlay, PictureItem highlight, int32_t cat) {
+bool chooseCategory(class MAIN& w, CanvasName overlay, PictureItem highlight, int32_t cat) {
   if (w.thr("ThrMain2").State() != pf::Thread::kNotRunning) return false;
   w.cnv(overlay).Backdrop(highlight());
   w.cnv(overlay).Visible(true);

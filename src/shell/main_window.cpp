@@ -1,12 +1,16 @@
 #include "shell/main_window.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace talvore {
 
 namespace {
 class MAIN* g_main = nullptr;
+pf::Backend* g_screen = nullptr;
 }  // namespace
+
+void setMainScreen(pf::Backend* screen) { g_screen = screen; }
 
 MAIN::MAIN() {
   // The window is known to the accessor from here on, before any of its events runs.
@@ -48,27 +52,31 @@ namespace {
 }
 }  // namespace
 
-pf::Canvas& MAIN::cnv(std::string_view name) {
-  pf::Control* c = find(std::string(name));
-  if (!c || c->kind() != pf::Control::Kind::Canvas) missing("canvas", name);
+// Every name type stands for an entry of the kind wanted, so only a window that is not fully built (or a set
+// member's index) can miss here.
+pf::Canvas& MAIN::cnv(CanvasName name) {
+  pf::Control* c = controlAt_[name.entry];
+  if (!c) missing("canvas", name.name());
   return static_cast<pf::Canvas&>(*c);
 }
 
-pf::Canvas& MAIN::cnv(std::string_view name, int32_t index) {
-  pf::Control* c = find(std::string(name), index);
-  if (!c || c->kind() != pf::Control::Kind::Canvas) missing("canvas", name);
-  return static_cast<pf::Canvas&>(*c);
+pf::Canvas& MAIN::cnv(CanvasSetName name, int32_t index) {
+  for (std::size_t k = name.entry; k < layout::kControls.size(); ++k) {
+    const layout::ControlSpec& s = layout::kControls[k];
+    if (s.name == name.name() && s.index == index && controlAt_[k]) return static_cast<pf::Canvas&>(*controlAt_[k]);
+  }
+  missing("canvas", std::string(name.name()) + "(" + std::to_string(index) + ")");
 }
 
-pf::StaticText& MAIN::lab(std::string_view name) {
-  pf::Control* c = find(std::string(name));
-  if (!c || c->kind() != pf::Control::Kind::StaticText) missing("label", name);
+pf::StaticText& MAIN::lab(LabelName name) {
+  pf::Control* c = controlAt_[name.entry];
+  if (!c) missing("label", name.name());
   return static_cast<pf::StaticText&>(*c);
 }
 
-pf::MoviePlayer& MAIN::player(std::string_view name) {
-  pf::Control* c = find(std::string(name));
-  if (!c || c->kind() != pf::Control::Kind::MoviePlayer) missing("movie player", name);
+pf::MoviePlayer& MAIN::player(PlayerName name) {
+  pf::Control* c = controlAt_[name.entry];
+  if (!c) missing("movie player", name.name());
   return static_cast<pf::MoviePlayer&>(*c);
 }
 
@@ -77,24 +85,35 @@ pf::PagePanel& MAIN::PagePanel1() {
   return *pagePanel();
 }
 
-pf::Thread& MAIN::thr(std::string_view name) {
-  auto it = threadByName_.find(name);
-  if (it == threadByName_.end()) missing("thread", name);
-  return *it->second;
+pf::Thread& MAIN::thr(ThreadName name) {
+  pf::Thread* t = threadAt_[name.entry];
+  if (!t) missing("thread", name.name());
+  return *t;
 }
 
-void MAIN::addThread(std::string name, void (MAIN::*body)(pf::Thread&)) {
+pf::Control* MAIN::controlNamed(std::string_view name, int32_t index) const {
+  const int k = layout::find(name, index);
+  return k < 0 ? nullptr : controlAt_[std::size_t(k)];
+}
+
+pf::Thread* MAIN::threadNamed(std::string_view name) const {
+  const int k = layout::find(name);
+  return k < 0 ? nullptr : threadAt_[std::size_t(k)];
+}
+
+pf::Thread& MAIN::addThread(std::string name, void (MAIN::*body)(pf::Thread&)) {
   auto t = std::make_unique<pf::Thread>(name, nullptr);
   pf::Thread* raw = t.get();
   raw->setBody([this, body, raw] { (this->*body)(*raw); });
-  threadByName_[name] = raw;
   threads_.push_back(std::move(t));
+  return *raw;
 }
 
 class MAIN& MAIN() {
   if (!g_main) {
     auto* w = new class MAIN();
-    pf::attachWindow(*w);
+    if (!g_screen) throw std::logic_error("the window has no screen to show on");
+    pf::attachWindow(*w, *g_screen);
     w->open();
   }
   return *g_main;

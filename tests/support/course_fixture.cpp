@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "platform/files/folder_item.h"
 #include "shell/app.h"
 #include "shell/media.h"
@@ -27,7 +29,7 @@ void CourseFixture::start(std::optional<std::string> resources, std::optional<st
   pf::setResourcesFolder(resources ? *resources : (emptyDir_ / "Resources").string());
   pf::setVolumesRoot(volumes ? *volumes : emptyDir_.string());
   media::resetForTests();
-  startCourse();
+  startCourse(harness_->backend());
 }
 
 void CourseFixture::startOnDemo() {
@@ -48,8 +50,9 @@ void CourseFixture::TearDown() {
 }
 
 bool CourseFixture::waitIdle(const char* thread, int64_t limitMs) {
-  pf::Thread& t = w().thr(thread);
-  return h().runUntil([&] { return t.State() == pf::Thread::kNotRunning; }, limitMs);
+  pf::Thread* t = w().threadNamed(thread);
+  if (!t) throw std::logic_error(std::string("no thread named ") + thread);
+  return h().runUntil([&] { return t->State() == pf::Thread::kNotRunning; }, limitMs);
 }
 
 }  // namespace talvore::testing

@@ -155,8 +155,9 @@ std::vector<std::string> paragraphs(const std::string& text) {
 }
 
 // Greedy word wrap at spaces; a word wider than the line is broken between characters. The space at which a
-// line breaks is not drawn.
-void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std::string>& lines) {
+// line breaks is not drawn. Stops once `lines` holds `maxLines`: what lies below the picture is never drawn, and
+// a paragraph of a million characters is then no slower than one that fills the picture.
+void wrapParagraph(TTF_Font* f, const std::string& para, int w, size_t maxLines, std::vector<std::string>& lines) {
   std::vector<std::string> words;
   size_t from = 0;
   for (;;) {
@@ -168,7 +169,8 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
   const size_t before = lines.size();
   std::string line;
   bool fresh = true;  // nothing placed on this line yet
-  for (std::string word : words) {
+  for (const std::string& word : words) {
+    if (lines.size() >= maxLines) return;
     if (!fresh) {
       std::string joined = line + " " + word;
       if (textWidth(f, joined) <= w) {
@@ -180,19 +182,25 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, std::vector<std:
       fresh = true;
       if (word.empty()) continue;
     }
-    while (textWidth(f, word) > w) {
+    // The part of the word not placed yet starts at `at`. A long rest is not measured whole: only its prefixes up
+    // to one line wide are.
+    constexpr size_t kMeasureWhole = 1024;
+    size_t at = 0;
+    while (word.size() - at > kMeasureWhole || textWidth(f, word.substr(at)) > w) {
       // Take as many whole characters as fit, at least one.
-      size_t cut = utf8Len(static_cast<unsigned char>(word[0]));
+      size_t cut = at + utf8Len(static_cast<unsigned char>(word[at]));
       while (cut < word.size()) {
         const size_t next = cut + utf8Len(static_cast<unsigned char>(word[cut]));
-        if (next > word.size() || textWidth(f, word.substr(0, next)) > w) break;
+        if (next > word.size() || textWidth(f, word.substr(at, next - at)) > w) break;
         cut = next;
       }
       cut = std::min(cut, word.size());
-      lines.push_back(word.substr(0, cut));
-      word.erase(0, cut);
+      if (cut == word.size() && word.size() - at > kMeasureWhole) break;  // a long rest that fits after all
+      lines.push_back(word.substr(at, cut - at));
+      if (lines.size() >= maxLines) return;
+      at = cut;
     }
-    line = std::move(word);
+    line = word.substr(at);
     fresh = false;
   }
   if (!fresh || lines.size() == before) lines.push_back(line);
@@ -230,12 +238,16 @@ PicturePtr render(const std::string& text, const TextStyle& style, int w, int h)
   if (!f) return pic;  // no font installed: the label shows nothing
   const std::vector<std::string> paras = paragraphs(displayText(text));
   std::vector<std::string> lines;
+  const int skip = std::max(1, TTF_FontLineSkip(f));
   if (style.multiline) {
-    for (const std::string& p : paras) wrapParagraph(f, p, w, lines);
+    const size_t maxLines = size_t((h + skip - 1) / skip);  // the lines that start inside the picture
+    for (const std::string& p : paras) {
+      if (lines.size() >= maxLines) break;
+      wrapParagraph(f, p, w, maxLines, lines);
+    }
   } else {
     lines.push_back(paras.front());
   }
-  const int skip = std::max(1, TTF_FontLineSkip(f));
   for (size_t i = 0; i < lines.size() && int64_t(i) * skip < h; ++i)
     drawLine(f, lines[i], style.color, *pic, style.align, int(i) * skip);
   pic->touch();

@@ -14,7 +14,7 @@ Window::~Window() {
 
 void Window::Title(std::string t) {
   title_ = std::move(t);
-  if (Backend* b = EventLoop::get().backend()) b->setTitle(title_);
+  if (screen_) screen_->setTitle(title_);
 }
 
 void Window::adopt(std::unique_ptr<Control> c) {
@@ -39,7 +39,7 @@ Control* Window::find(const std::string& name, int32_t index) const {
 
 void Window::MouseCursor(Cursor c) {
   cursor_ = c;
-  if (Backend* b = EventLoop::get().backend()) b->setCursorVisible(c == Cursor::Standard);
+  if (screen_) screen_->setCursorVisible(c == Cursor::Standard);
 }
 
 Control* Window::hitTest(int x, int y) const {
@@ -100,20 +100,19 @@ void Window::present() {
   lastSignature_ = sig;
   dirty_ = false;
   compose(fb_);
-  if (Backend* b = EventLoop::get().backend()) b->present(fb_);
+  if (screen_) screen_->present(fb_);
 }
 
-void attachWindow(Window& w) {
+void attachWindow(Window& w, Backend& screen) {
   auto& loop = EventLoop::get();
+  w.screen(&screen);
   loop.inputHandler = [&w](const InputEvent& ev) {
     if (ev.type == InputEvent::Type::MouseDown) w.mouseDown(ev.x, ev.y);
     if (ev.type == InputEvent::Type::MouseMove) w.mouseMove(ev.x, ev.y);
   };
   loop.afterTurn = [&w] { w.present(); };
-  if (Backend* b = loop.backend()) {
-    b->setTitle(w.Title());
-    b->setCursorVisible(w.MouseCursor() == Cursor::Standard);
-  }
+  screen.setTitle(w.Title());
+  screen.setCursorVisible(w.MouseCursor() == Cursor::Standard);
 }
 
 }  // namespace pf

@@ -76,18 +76,24 @@ class Window {
   // Called by the page panel when its value changes.
   void pageShown(int page);
 
+  // The screen the window shows on (set by attachWindow); nullptr while it has none.
+  Backend* screen() const { return screen_; }
+  void screen(Backend* s) { screen_ = s; }
+
  private:
   std::string title_ = "Untitled";
   std::vector<std::unique_ptr<Control>> controls_;
   std::multimap<std::string, Control*> byName_;
   PagePanel* panel_ = nullptr;
+  Backend* screen_ = nullptr;
   Cursor cursor_ = Cursor::Standard;
   bool dirty_ = true;
   uint64_t lastSignature_ = 0;
   Framebuffer fb_;
 };
 
-// Connects a window to the event loop: input goes to it, and each turn presents its frame.
-void attachWindow(Window& w);
+// Connects a window to the event loop and to its screen: input goes to it, each turn presents its frame on
+// `screen`, and its title and pointer go there too.
+void attachWindow(Window& w, Backend& screen);
 
 }  // namespace pf

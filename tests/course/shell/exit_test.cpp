@@ -136,14 +136,16 @@ TEST_P(ThrStop2Test, ClearsThePronunciationPageThenQuits10700msAfterTheCue) {
   // The page being left, as its lessons leave it.
   auto lit = [] { return pf::NewPicture(4, 4, 32); };
   w().PagePanel1().Value(c.page);
-  for (const char* name : {"cnvPronunbar", "btnPronunPhon", "btnPronunMore", "btnPronunExam", "btnP07",
-                           "cnvPhonebar"}) {
-    w().cnv(name).Backdrop(lit());
+  for (pf::Canvas* c : {&w().cnv("cnvPronunbar"), &w().cnv("btnPronunPhon"), &w().cnv("btnPronunMore"),
+                        &w().cnv("btnPronunExam"), &w().cnv("btnP07"), &w().cnv("cnvPhonebar")}) {
+    c->Backdrop(lit());
   }
   w().PronunTasto = c.soundButtonSelected ? &w().cnv("btnP07") : nullptr;
   w().lab("LabPronun").Text("ts\r(as in cats)");
   w().lab("LabPronun").Visible(true);
-  for (const char* name : {"MoviePlayer2", "MoviePlayer3", "MoviePlayer4"}) w().player(name).Visible(true);
+  for (pf::MoviePlayer* p : {&w().player("MoviePlayer2"), &w().player("MoviePlayer3"), &w().player("MoviePlayer4")}) {
+    p->Visible(true);
+  }
   // What the menu's passage leaves on the exit page.
   w().cnv("cnvExit").Backdrop(media::MAIN_04());
   tl().sample();

@@ -92,9 +92,10 @@ TEST_F(MainMenuTest, EveryMemberOfEveryHotSpotLightsItsGroupSetsCatAndPassesToTh
       vocabularyPageAsLeft();
       const int64_t t0 = h().now();
       clickOn(*member);
-      EXPECT_TRUE(w().cnv(c.overlay).Visible());
-      EXPECT_EQ(w().cnv(c.overlay).Backdrop(), c.highlight());
-      EXPECT_FALSE(w().cnv(c.otherOverlay).Visible());
+      auto& overlay = static_cast<pf::Canvas&>(*w().controlNamed(c.overlay));
+      EXPECT_TRUE(overlay.Visible());
+      EXPECT_EQ(overlay.Backdrop(), c.highlight());
+      EXPECT_FALSE(w().controlNamed(c.otherOverlay)->Visible());
       EXPECT_EQ(w().cat, c.cat);
       runPassage();
       expectPassage(t0, c);

@@ -33,7 +33,7 @@ TEST_P(OpeningTest, FramesMusicAndPhraseThenTheMenuOpensAfter15700ms) {
   EXPECT_LT(t0, 1000);
 
   // The splash page has no handler: clicks on the labels and in the middle change nothing.
-  for (const char* name : {"Label1", "Label2"}) clickOn(w().lab(name));
+  for (pf::StaticText* label : {&w().lab("Label1"), &w().lab("Label2")}) clickOn(*label);
   tl().click(320, 240);
   ASSERT_TRUE(runToMenu());
 
@@ -44,7 +44,8 @@ TEST_P(OpeningTest, FramesMusicAndPhraseThenTheMenuOpensAfter15700ms) {
   for (const char* label : {"Label1", "Label2"}) {
     auto set = tl().at(label, t0);
     ASSERT_TRUE(set.has_value());
-    EXPECT_EQ(set->text, w().lab(label).Text()) << label << " was set after the music started";
+    EXPECT_EQ(set->text, static_cast<pf::StaticText&>(*w().controlNamed(label)).Text())
+        << label << " was set after the music started";
   }
 
   // The pointer stays hidden until the menu's opening has ended.

@@ -182,23 +182,25 @@ class Timeline {
     for (const char* c : {"cnvStartsplash", "cnvMain", "cnvExit", "cnvHol", "cnvHolbar", "btnOverPhrases",
                           "btnOverCommands", "CnvCredits", "cnvPronun", "cnvPronunbar", "btnPronunPhon",
                           "btnPronunMore", "btnPronunExam", "cnvPhonebar", "btnP07"}) {
-      probePicture(c, [this, c] { return w_.cnv(c).Backdrop(); });
+      probePicture(c, [this, c] { return canvas(c).Backdrop(); });
     }
     for (const char* c : {"btnOverPhrases", "btnOverCommands"}) {
-      probeText(std::string(c) + ".visible", [this, c] { return std::string(w_.cnv(c).Visible() ? "1" : "0"); });
+      probeText(std::string(c) + ".visible", [this, c] { return std::string(canvas(c).Visible() ? "1" : "0"); });
     }
     for (const char* c : {"MoviePlayer1", "MoviePlayer2", "MoviePlayer3", "MoviePlayer4"}) {
-      probeText(std::string(c) + ".visible", [this, c] { return std::string(w_.player(c).Visible() ? "1" : "0"); });
+      probeText(std::string(c) + ".visible", [this, c] { return std::string(w_.controlNamed(c)->Visible() ? "1" : "0"); });
     }
     probeText("LabPronun.visible", [this] { return std::string(w_.lab("LabPronun").Visible() ? "1" : "0"); });
     probeText("MoviePlayer1.movie", [this] { return std::string(w_.player("MoviePlayer1").Movie() ? "1" : "0"); });
     probeText("MoviePlayer1.playing",
               [this] { return std::string(w_.player("MoviePlayer1").isPlaying() ? "1" : "0"); });
     probeText("MoviePlayer1.border", [this] { return std::string(w_.player("MoviePlayer1").Border() ? "1" : "0"); });
-    for (const char* c : {"Label1", "Label2"}) probeText(c, [this, c] { return w_.lab(c).Text(); });
+    for (const char* c : {"Label1", "Label2"}) {
+      probeText(c, [this, c] { return static_cast<pf::StaticText&>(*w_.controlNamed(c)).Text(); });
+    }
     for (const char* t : {"ThrStart", "ThrMain1", "ThrMain2", "ThrCredits", "ThrStop", "ThrStop2"}) {
       probeText(t, [this, t] {
-        return std::string(w_.thr(t).State() == pf::Thread::kNotRunning ? "idle" : "running");
+        return std::string(w_.threadNamed(t)->State() == pf::Thread::kNotRunning ? "idle" : "running");
       });
     }
     sample();
@@ -294,6 +296,7 @@ class Timeline {
   }
 
  private:
+  pf::Canvas& canvas(const char* name) { return static_cast<pf::Canvas&>(*w_.controlNamed(name)); }
   struct Probe {
     std::string key;
     std::function<std::string()> text;

@@ -18,7 +18,7 @@ TEST_F(WindowTest, BuildsEveryControlWithInitialPropertiesAndOpensOnTheSplashPag
   EXPECT_EQ(m.threads().size(), 37u);
   for (const auto& s : layout::kControls) {
     if (s.kind == layout::Kind::Thread) {
-      EXPECT_EQ(&m.thr(s.name), &m.thr(s.name)) << s.name;
+      EXPECT_NE(m.threadNamed(s.name), nullptr) << s.name;
       continue;
     }
     pf::Control* c = s.index == layout::kNoIndex ? m.find(std::string(s.name)) : m.find(std::string(s.name), s.index);

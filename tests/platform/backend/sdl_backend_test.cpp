@@ -320,7 +320,7 @@ TEST(SdlBackendSetup, NoDisplayIsAClearErrorNotACrash) {
   // The program's start: the failure ends it with status 1 before anything of the course runs.
   bool ran = false;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runWithSdl([&] {
+  EXPECT_EQ(runWithSdl([&](Backend&) {
               ran = true;
               return 0;
             }),
@@ -353,9 +353,9 @@ TEST(SdlBackendSetup, RunWithSdlInstallsTheBackendForTheRun) {
   ScopedEnv video("SDL_VIDEODRIVER", "dummy");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   bool installed = false;
-  EXPECT_EQ(runWithSdl([&] {
+  EXPECT_EQ(runWithSdl([&](Backend& screen) {
               Backend* b = EventLoop::get().backend();
-              installed = b && !b->isVirtual();
+              installed = b == &screen && !b->isVirtual();
               return 7;
             }),
             7);

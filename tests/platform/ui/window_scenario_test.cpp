@@ -64,7 +64,7 @@ TEST_F(WindowScenario, ClickSleepSoundMovieStopOnTheVirtualClock) {
   label.TextSize(24);
   label.Text("Hello");
   auto& player = put<MoviePlayer>(w, "MoviePlayer1", &page, 0, 200, 200, 64, 48);
-  attachWindow(w);
+  attachWindow(w, h.backend());
   w.open();
 
   SoundPtr sound = GetFolderItem((dir_ / "tone.wav").string())->OpenAsSound();
@@ -184,7 +184,7 @@ TEST_F(WindowScenario, CanvasDrawingLayerIsClearedByBackdropRefreshAndPageShownA
   auto& panel = putPanel(w, 2);
   auto& c = put<Canvas>(w, "cnv", &panel, 0, 0, 0, 640, 480);
   put<Canvas>(w, "other", &panel, 1, 0, 0, 640, 480);
-  attachWindow(w);
+  attachWindow(w, h.backend());
   int paints = 0;
   c.onPaint = [&](Canvas&, Graphics&) { ++paints; };
   auto draw = [&] {

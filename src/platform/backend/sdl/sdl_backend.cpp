@@ -323,7 +323,7 @@ void SdlBackend::setCursorVisible(bool visible) {
 
 void SdlBackend::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-int runWithSdl(const std::function<int()>& startAndRun) {
+int runWithSdl(const std::function<int(Backend& screen)>& startAndRun) {
   std::string error;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(&error);
   if (!backend) {
@@ -343,7 +343,7 @@ int runWithSdl(const std::function<int()>& startAndRun) {
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
   } installed(backend.get());
-  return startAndRun();
+  return startAndRun(*backend);
 }
 
 }  // namespace pf

@@ -67,8 +67,8 @@ class SdlBackend : public Backend {
 };
 
 // Runs the program on the real backend: creates it (on failure prints the reason on stderr and returns 1),
-// installs it in the event loop with the mixer's clock, calls `startAndRun` and returns its status after the
-// backend has been taken down again.
-int runWithSdl(const std::function<int()>& startAndRun);
+// installs it in the event loop with the mixer's clock, calls `startAndRun` with it and returns its status after
+// the backend has been taken down again.
+int runWithSdl(const std::function<int(Backend& screen)>& startAndRun);
 
 }  // namespace pf

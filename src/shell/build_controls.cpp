@@ -42,12 +42,13 @@ const Binding& bindingFor(std::string_view name, layout::Event ev) {
 
 pf::Color toColor(layout::Rgb c) { return pf::Color{c.r, c.g, c.b}; }
 
-void createOne(class MAIN& w, const layout::ControlSpec& s) {
+// Makes the control of one table entry: its control, or nullptr for a thread control (which addThread keeps).
+pf::Control* createOne(class MAIN& w, const layout::ControlSpec& s) {
   using layout::Kind;
   const std::string name(s.name);
   if (s.kind == Kind::Thread) {
     w.addThread(name, bindingFor(s.name, layout::Event::Run).run);
-    return;
+    return nullptr;
   }
 
   // 1-3: make the control and add it under its name.
@@ -96,7 +97,7 @@ void createOne(class MAIN& w, const layout::ControlSpec& s) {
   if (s.kind == Kind::MoviePlayer) static_cast<pf::MoviePlayer*>(c)->Border(s.border);
 
   // 6: the event binding belongs to this one control.
-  if (s.event == layout::Event::None) return;
+  if (s.event == layout::Event::None) return c;
   const Binding& b = bindingFor(s.name, s.event);
   switch (s.event) {
     case layout::Event::MouseDown: {
@@ -117,12 +118,17 @@ void createOne(class MAIN& w, const layout::ControlSpec& s) {
     default:
       break;
   }
+  return c;
 }
 
 }  // namespace
 
 void MAIN::createRange(int first, int last) {
-  for (int n = first; n <= last; ++n) createOne(*this, layout::kControls[size_t(n - 1)]);
+  for (int n = first; n <= last; ++n) {
+    const std::size_t k = std::size_t(n - 1);
+    controlAt_[k] = createOne(*this, layout::kControls[k]);
+    if (layout::kControls[k].kind == layout::Kind::Thread) threadAt_[k] = threads().back().get();
+  }
 }
 
 void MAIN::_CreateControls0() { createRange(1, 50); }
