@@ -31,7 +31,7 @@ struct Course {
     pf::setResourcesFolder((buildDir() / "Resources").string());
     pf::setVolumesRoot((buildDir() / "demo").string());
     talvore::media::resetForTests();
-    talvore::startCourse();
+    talvore::startCourse(h.backend());
     auto& w = talvore::MAIN();
     h.runUntil([&] {
       return w.thr("ThrStart").State() == pf::Thread::kNotRunning &&
@@ -98,7 +98,7 @@ BENCHMARK(BM_CutOutPiece)->Unit(benchmark::kMicrosecond);
 bool drillBusy(class talvore::MAIN& w) {
   for (const char* t : {"ThrDrill1In", "ThrSplay", "ThrRight", "ThrWrong", "ThrDrill1Reload", "ThrRight1", "ThrWrong1",
                         "ThrDrill2Reload", "ThrScoreIn"}) {
-    if (w.thr(t).State() != pf::Thread::kNotRunning) return true;
+    if (w.threadNamed(t)->State() != pf::Thread::kNotRunning) return true;
   }
   return false;
 }

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+
+#include "shell/control_names.h"
 
 namespace talvore::drill {
 
@@ -17,7 +18,7 @@ struct Cut {
 // pause that follows it when the page is built or cleared. The rectangle starts where the area stands on the
 // page, so the piece lies there exactly as in the drill picture; it may be up to 3 pixels larger than the area.
 struct Piece {
-  std::string_view area;
+  CanvasName area;
   Cut cut;
   int pauseMs;
 };

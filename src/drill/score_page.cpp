@@ -6,7 +6,7 @@
 #include "shell/cues.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
-#include "platform/files/folder_item.h"
+#include "shell/video.h"
 
 namespace talvore {
 
@@ -45,22 +45,6 @@ void closeScorePage(class MAIN& w, pf::Thread& me) {
   drill::zeroCounters(w);
 }
 
-// The video wait on the shared flag: a movie that does not open is not waited for (the flag stays set).
-void playResultVideo(class MAIN& w, pf::Thread& me, const std::string& file) {
-  w.runvideo = 1;
-  pf::FolderItemPtr item = pf::GetDataItem("/Volumes/Untitled/AVI/", file);
-  pf::MoviePtr movie = item ? item->OpenAsMovie() : nullptr;
-  if (!movie) return;
-  pf::MoviePlayer& player = w.player("MoviePlayer4");
-  player.Visible(true);
-  player.Movie(movie);
-  player.Play();
-  while (w.runvideo == 1) {
-    me.Sleep(200);
-    pf::yieldThread();
-  }
-}
-
 }  // namespace
 
 // The two counts half a second apart, the score text, and a second later the result video; the page waits for
@@ -83,7 +67,7 @@ void MAIN::ThrScoreIn_Run(pf::Thread& me) {
   lab("LabScore").Text("CATEGORY: " + std::string(category ? category->displayName : "") + "\r" +
                        "FINAL SCORE: " + pf::Format(double(RightScore) * (100.0 / 11.0), "#") + "%");
   me.Sleep(1000);
-  playResultVideo(*this, me, resultVideo(RightScore));
+  playVideo(me, *this, player("MoviePlayer4"), resultVideo(RightScore));
   showPointer();
 }
 

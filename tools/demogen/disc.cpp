@@ -43,7 +43,7 @@ constexpr Rect rectOf(talvore::drill::Cut c) { return Rect{c.x, c.y, c.w, c.h}; 
 // The piece of the drill's table that shows on `area`, captioned with the area's last letter.
 Piece piece(const auto& table, std::string_view area) {
   for (const talvore::drill::Piece& p : table) {
-    if (p.area == area) return Piece{std::string(1, area.back()), rectOf(p.cut)};
+    if (p.area.name() == area) return Piece{std::string(1, area.back()), rectOf(p.cut)};
   }
   std::fprintf(stderr, "demogen: no drill piece on %s\n", std::string(area).c_str());
   std::abort();
