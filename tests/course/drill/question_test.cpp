@@ -101,7 +101,6 @@ TEST_F(QuestionTest, AMouseMoveCutsTheHelpTextShort) {
   tl().runFor(500);
   tl().move(300, 200);
   ASSERT_TRUE(tl().runUntil([&] { return w().lab("TxtQ5").Text() == helpText; }));
-  const int64_t helpAt = h().now();
   tl().runFor(50);
   tl().move(400, 300);
   ASSERT_TRUE(runUntilIdle("ThrDrill1In"));
