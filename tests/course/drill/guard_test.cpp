@@ -69,6 +69,8 @@ struct GuardCase {
   const char* starts;    // what the click starts once the guard lets it through
 };
 
+inline void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.control; }
+
 class DrillPageGuardTest : public GuardTest, public ::testing::WithParamInterface<GuardCase> {};
 
 TEST_P(DrillPageGuardTest, TheClickWaitsForEveryThreadOfItsPagesList) {
