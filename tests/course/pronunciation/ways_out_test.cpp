@@ -154,6 +154,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, WayOutTest,
                            return std::string(info.param.thread) + (info.param.soundChosen ? "Chosen" : "NoneChosen");
                          });
 
+// The real road to the drill and back: the drill's question builder shows its page, and the drill page's
+// pronunciation button brings the page back with nothing chosen.
+TEST_F(PronunciationTest, TheDrillButtonLeadsToTheDrillWhosePronunciationButtonLeadsBack) {
+  ASSERT_TRUE(startAtMenu());
+  ASSERT_TRUE(openPage());
+  select(2);
+  clickOn("btnPhoneDrill");
+  ASSERT_TRUE(runUntilIdle("ThrPhoneOut2", 5000));
+  ASSERT_TRUE(tl().runUntil([&] { return isIdle(w(), "ThrDrill1In") && w().MouseCursor() == pf::Cursor::Standard; },
+                            30'000));
+  const int page = w().PagePanel1().Value();
+  ASSERT_TRUE(page == 5 || page == 7) << page;
+  const int64_t t0 = h().now();
+  clickOn(page == 5 ? "btnDrillPronun" : "btnDrill2Pronun");
+  ASSERT_TRUE(tl().runUntil([&] { return !isIdle(w(), "ThrPhoneIn"); }, 10'000));
+  ASSERT_TRUE(runUntilIdle("ThrPhoneIn", 5000));
+  EXPECT_EQ(w().PagePanel1().Value(), 4);
+  EXPECT_EQ(w().cnv("cnvPronun").Backdrop(), media::PRONUNB());
+  EXPECT_EQ(tl().of("pointer", t0).back().text, "shown");
+  EXPECT_EQ(tl().of("pointer", t0).back().t, h().now());
+  EXPECT_EQ(w().PronunTasto, nullptr);
+  for (int n = 1; n <= 34; ++n) EXPECT_FALSE(lit(buttonName(n))) << n;
+}
+
 struct ExitCase {
   int page;
   int32_t member;
