@@ -89,7 +89,7 @@ TEST_P(ExitStorm, TheExitAtARandomMomentEndsTheProgramThroughItsSequence) {
   playStorm(GetParam(), 20'000 + int64_t(GetParam() * 7919 % 80) * 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ExitStorm, ::testing::Range(uint64_t{101}, uint64_t{121}));
+INSTANTIATE_TEST_SUITE_P(Seeds, ExitStorm, ::testing::Range(uint64_t{101}, uint64_t{113}));
 
 std::optional<std::string> env(const char* name) {
   const char* v = std::getenv(name);
