@@ -80,7 +80,9 @@ TEST_P(LeavingTest, ClosesThePageAndHandsOver) {
   // The hand-over, and nothing else.
   EXPECT_EQ(starts(c.destination), std::vector<int64_t>{t0 + kLeaveMs});
   for (const char* t : {"ThrMain1", "ThrPhoneIn", "ThrDrill1In"}) {
-    if (std::string(t) != c.destination) EXPECT_TRUE(starts(t).empty()) << t;
+    if (std::string(t) != c.destination) {
+      EXPECT_TRUE(starts(t).empty()) << t;
+    }
   }
   if (c.menubarvar == 4) {
     EXPECT_EQ(tl().first("page", "4", t0), t0 + kLeaveMs);
