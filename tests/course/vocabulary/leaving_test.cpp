@@ -174,3 +174,44 @@ TEST_F(VocabularyTest, BackToTheMainMenuAndIntoAnotherCategory) {
 
 }  // namespace
 }  // namespace talvore::testing::vocabulary
+
+namespace talvore::testing::vocabulary {
+namespace {
+
+// The real roads: to the pronunciation page and back through its vocabulary button, then to the drill and back
+// through the drill page's; each return opens the same category at its first item.
+TEST_F(VocabularyTest, ToThePronunciationPageAndTheDrillAndBack) {
+  ASSERT_TRUE(openPage(2));
+  auto settled = [this] {
+    return tl().runUntil([this] {
+      return w().MouseCursor() == pf::Cursor::Standard && pageIdle() && isIdle(w(), "ThrPhoneIn") &&
+             isIdle(w(), "ThrPhoneOut") && isIdle(w(), "ThrDrill1In") && isIdle(w(), "ThrDrill1Out") &&
+             isIdle(w(), "ThrDrill2Out");
+    });
+  };
+  ASSERT_TRUE(clickAndFinish("btnHolNext"));
+  clickOn("btnHolPhone");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(w().PagePanel1().Value(), 4);
+  clickOn("btnPhoneHol");
+  ASSERT_TRUE(tl().runUntil([this] { return !isIdle(w(), "ThrHol1"); }));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(w().PagePanel1().Value(), 3);
+  EXPECT_EQ(w().lab("LabCat").Text(), "Myths");
+  expectItemShown(2, 0);
+
+  ASSERT_TRUE(clickAndFinish("btnHolNext"));
+  clickOn("btnHolDrill");
+  ASSERT_TRUE(tl().runUntil([this] { return !isIdle(w(), "ThrDrill1In"); }));
+  ASSERT_TRUE(settled());
+  const int page = w().PagePanel1().Value();
+  ASSERT_TRUE(page == 5 || page == 7) << page;
+  clickOn(page == 5 ? "btnDrillHol" : "btnDrill2Hol");
+  ASSERT_TRUE(tl().runUntil([this] { return !isIdle(w(), "ThrHol1"); }));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(w().PagePanel1().Value(), 3);
+  expectItemShown(2, 0);
+}
+
+}  // namespace
+}  // namespace talvore::testing::vocabulary
