@@ -75,7 +75,8 @@ bool ScenarioTest::chooseCategory(int cat) {
     ADD_FAILURE() << "no category " << cat;
     return false;
   }
-  clickOn(kHotSpots[cat - 1], 0);
+  // Hol's hot spot is a single control; the seven others are control sets.
+  clickOn(kHotSpots[cat - 1], cat == 4 ? pf::kNoIndex : 0);
   return tl().runUntil([this] {
     return isIdle(w(), "ThrMain2") && isIdle(w(), "ThrHol1") && w().PagePanel1().Value() == 3;
   });
