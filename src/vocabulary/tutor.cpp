@@ -1,24 +1,11 @@
 // Tutor mode: the item's tutor video in place of its picture, waited for to its end.
-#include "platform/files/folder_item.h"
 #include "shell/cues.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
+#include "shell/video.h"
 #include "vocabulary/item.h"
 
 namespace talvore {
-
-namespace {
-
-// TODO(video wait): the shell's shared wait replaces these two.
-pf::MoviePtr openTutorVideo(const std::string& name) {
-  pf::FolderItemPtr file = pf::GetDataItem("/Volumes/Untitled/AVI/", name);
-  return file ? file->OpenAsMovie() : nullptr;
-}
-void waitForVideo(pf::Thread& me, class MAIN& w) {
-  while (w.runvideo == 1) me.Sleep(200);
-}
-
-}  // namespace
 
 bool MAIN::btnTutor_MouseDown(pf::Control&, int, int) {
   if (vocabulary::itemButtonsIdle(*this)) thr("ThrHolTutor").Run();
@@ -26,7 +13,7 @@ bool MAIN::btnTutor_MouseDown(pf::Control&, int, int) {
 }
 
 // The click shield over the player keeps every click from the video, so it always plays to its end. A video that
-// does not open ends the mode at once, with the pointer still hidden and the player shown without a picture.
+// does not open ends the mode at once, with the pointer still hidden and the player shown in the picture's place.
 void MAIN::ThrHolTutor_Run(pf::Thread& me) {
   cnv("btnIllustration").Backdrop(nullptr);
   runvideo = 1;
@@ -37,11 +24,11 @@ void MAIN::ThrHolTutor_Run(pf::Thread& me) {
   playCue(media::RECON01);
   hidePointer();
   const CategoryEntry* c = category(cat);
-  pf::MoviePtr movie = c ? openTutorVideo(vocabulary::itemLine(*this, *c, vocabulary::kTutorVideo)) : nullptr;
+  pf::MoviePtr movie = c ? openDiscVideo(vocabulary::itemLine(*this, *c, vocabulary::kTutorVideo)) : nullptr;
   if (!movie) return;
   player("MoviePlayer2").Movie(movie);
   player("MoviePlayer2").Play();
-  waitForVideo(me, *this);
+  waitVideo(me, *this);
   showPointer();
   playCue(media::RECON02);
 }

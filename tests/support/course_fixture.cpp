@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <stdexcept>
-
 #include "platform/files/folder_item.h"
 #include "shell/app.h"
 #include "shell/media.h"
+#include "support/controls.h"
 
 #ifndef TALVORE_BUILD_DIR
 #define TALVORE_BUILD_DIR ""
@@ -50,9 +49,8 @@ void CourseFixture::TearDown() {
 }
 
 bool CourseFixture::waitIdle(const char* thread, int64_t limitMs) {
-  pf::Thread* t = w().threadNamed(thread);
-  if (!t) throw std::logic_error(std::string("no thread named ") + thread);
-  return h().runUntil([&] { return t->State() == pf::Thread::kNotRunning; }, limitMs);
+  pf::Thread& t = threadNamed(w(), thread);
+  return h().runUntil([&] { return t.State() == pf::Thread::kNotRunning; }, limitMs);
 }
 
 }  // namespace talvore::testing

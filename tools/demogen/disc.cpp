@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <thread>
 
 #include "content.h"
+#include "drill/pieces.h"
 #include "cues.h"
 #include "generate.h"
 #include "movie.h"
@@ -30,44 +33,58 @@ struct Files {
 // --- Drill pictures --------------------------------------------------------------------------------------------
 
 // Where the drill cuts its pieces out of the category's drill pictures, and where the highlight sheets keep the
-// lit forms. A piece lies in its drill picture exactly where its picture area stands on the page.
+// lit forms: the drill's own table. A piece lies in its drill picture exactly where its picture area stands on
+// the page.
 struct Piece {
-  const char* caption;
+  std::string caption;
   Rect r;
 };
-const std::array<Piece, 4> kDrill1Cards{{{"card 1", {35, 136, 138, 134}},
-                                         {"card 2", {178, 136, 138, 134}},
-                                         {"card 3", {323, 136, 137, 134}},
-                                         {"card 4", {467, 136, 141, 134}}}};
-const Piece kDrill1Bar{"a", {73, 105, 490, 32}};
-const Piece kDrill1Left{"f", {112, 280, 50, 55}};
-const Piece kDrill1Right{"g", {478, 280, 49, 55}};
-const Rect kChoose{200, 352, 241, 27};
-const std::array<Rect, 4> kLitCards{{{3, 268, 138, 134}, {146, 268, 138, 134}, {291, 268, 138, 134}, {435, 268, 138, 134}}};
-const Rect kLitChoose{95, 451, 241, 27};
-const Rect kLitBarWords{3, 4, 597, 75};
-const Rect kLitBarPronunciation{3, 82, 597, 75};
-const Rect kDrillBar{28, 28, 597, 75};
+constexpr Rect rectOf(talvore::drill::Cut c) { return Rect{c.x, c.y, c.w, c.h}; }
+// The piece of the drill's table that shows on `area`, captioned with the area's last letter.
+Piece piece(const auto& table, std::string_view area) {
+  for (const talvore::drill::Piece& p : table) {
+    if (p.area.name() == area) return Piece{std::string(1, area.back()), rectOf(p.cut)};
+  }
+  std::fprintf(stderr, "demogen: no drill piece on %s\n", std::string(area).c_str());
+  std::abort();
+}
 
-const std::array<Piece, 4> kDrill2Cards{{{"card 1", {162, 113, 158, 72}},
-                                         {"card 2", {320, 113, 158, 72}},
-                                         {"card 3", {142, 185, 178, 92}},
-                                         {"card 4", {320, 185, 178, 92}}}};
-const Piece kDrill2Repeat{"d", {182, 276, 274, 23}};
-const std::array<Piece, 6> kDrill2Sides{{{"f", {78, 141, 64, 86}},
-                                         {"g", {498, 141, 64, 86}},
-                                         {"i", {479, 283, 46, 53}},
-                                         {"l", {114, 283, 46, 53}},
-                                         {"m", {142, 113, 20, 72}},
-                                         {"n", {478, 113, 20, 72}}}};
+namespace drill = talvore::drill;
+const std::array<Piece, 4> kDrill1Cards{{{"card 1", rectOf(drill::kDrill1Pieces[0].cut)},
+                                         {"card 2", rectOf(drill::kDrill1Pieces[1].cut)},
+                                         {"card 3", rectOf(drill::kDrill1Pieces[2].cut)},
+                                         {"card 4", rectOf(drill::kDrill1Pieces[3].cut)}}};
+const Piece kDrill1Bar = piece(drill::kDrill1Pieces, "cnvDrill1a");
+const Piece kDrill1Left = piece(drill::kDrill1Pieces, "cnvDrill1f");
+const Piece kDrill1Right = piece(drill::kDrill1Pieces, "cnvDrill1g");
+const Rect kChoose = piece(drill::kDrill1Pieces, "cnvDrill1Choose").r;
+const std::array<Rect, 4> kLitCards{{rectOf(drill::kLitCards[0]), rectOf(drill::kLitCards[1]),
+                                     rectOf(drill::kLitCards[2]), rectOf(drill::kLitCards[3])}};
+const Rect kLitChoose = rectOf(drill::kLitChoose);
+const Rect kLitBarWords = rectOf(drill::kLitBarWords);
+const Rect kLitBarPronunciation = rectOf(drill::kLitBarPronunciation);
+// The bar as it stands on the page, as large as its lit cut-out.
+const Rect kDrillBar{28, 28, kLitBarWords.w, kLitBarWords.h};
+
+const std::array<Piece, 4> kDrill2Cards{{{"card 1", piece(drill::kDrill2Pieces, "cnvDrill2a").r},
+                                         {"card 2", piece(drill::kDrill2Pieces, "cnvDrill2b").r},
+                                         {"card 3", piece(drill::kDrill2Pieces, "cnvDrill2c").r},
+                                         {"card 4", piece(drill::kDrill2Pieces, "cnvDrill2e").r}}};
+const Piece kDrill2Repeat = piece(drill::kDrill2Pieces, "cnvDrill2d");
+const std::array<Piece, 6> kDrill2Sides{{piece(drill::kDrill2Pieces, "cnvDrill2f"),
+                                         piece(drill::kDrill2Pieces, "cnvDrill2g"),
+                                         piece(drill::kDrill2Pieces, "cnvDrill2i"),
+                                         piece(drill::kDrill2Pieces, "cnvDrill2l"),
+                                         piece(drill::kDrill2Pieces, "cnvDrill2m"),
+                                         piece(drill::kDrill2Pieces, "cnvDrill2n")}};
 const Rect kRepeatButton{269, 276, 103, 19};
-const Rect kLitRepeat{342, 426, 103, 19};
+const Rect kLitRepeat = rectOf(drill::kLitRepeat);
 
 const Rect kScoreBar{27, 28, 595, 74};
-const Rect kLitScoreWords{4, 4, 595, 74};
-const Rect kLitScorePronunciation{4, 158, 595, 74};
+const Rect kLitScoreWords = rectOf(drill::kLitScoreWords);
+const Rect kLitScorePronunciation = rectOf(drill::kLitScorePronunciation);
 const Rect kScoreCat{277, 418, 85, 12};
-const Rect kLitScoreCat{137, 296, 85, 12};
+const Rect kLitScoreCat = rectOf(drill::kLitScoreCat);
 
 Rect unite(const Rect& a, const Rect& b) {
   const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);

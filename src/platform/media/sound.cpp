@@ -10,6 +10,26 @@
 #include "platform/media/sound.h"
 
 namespace pf {
+namespace {
+
+// A volume above 100 makes a sound louder than its recording (the More recording of the pronunciation page plays
+// at 200). The gain applies in full up to 80% of full scale; above that a quadratic knee bends the curve, its slope
+// falling smoothly from 1 to 0, into full scale, which it reaches at twice full scale less the knee and then
+// holds. Loud passages are rounded off instead of being clipped square into noise, and nothing can wrap.
+int32_t softLimit(int32_t v) {
+  constexpr int64_t kKnee = 26214;
+  const int64_t a = v < 0 ? -int64_t{v} : int64_t{v};
+  if (a <= kKnee) return v;
+  const int64_t full = v < 0 ? 32768 : 32767, end = 2 * full - kKnee;
+  int64_t y = full;
+  if (a < end) {
+    const int64_t d = a - kKnee;
+    y = kKnee + d - d * d / (2 * (end - kKnee));
+  }
+  return static_cast<int32_t>(v < 0 ? -y : y);
+}
+
+}  // namespace
 
 struct Sound::Voice final : MixSource {
   Voice(std::shared_ptr<const PcmData> pcm, const std::atomic<int>* volume) : pcm(std::move(pcm)), volume(volume) {}
@@ -21,6 +41,8 @@ struct Sound::Voice final : MixSource {
     const int32_t vol = volume->load(std::memory_order_relaxed);
     if (vol == 100) {
       for (size_t i = 0; i < n; ++i) acc[i] += src[i];
+    } else if (vol > 100) {
+      for (size_t i = 0; i < n; ++i) acc[i] += softLimit(src[i] * vol / 100);
     } else if (vol != 0) {
       for (size_t i = 0; i < n; ++i) acc[i] += src[i] * vol / 100;
     }

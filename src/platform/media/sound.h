@@ -145,8 +145,9 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
-  // 0..200, a linear gain of Volume/100 applied as the sound is mixed, so a change while it plays applies to the
-  // rest of it. 100 plays the samples as they are. Values outside are clamped.
+  // 0..200, a gain of Volume/100 applied as the sound is mixed, so a change while it plays applies to the rest of
+  // it. Up to 100 the gain is linear and 100 plays the samples as they are; above 100 the louder samples are
+  // bent smoothly into full scale (a soft limit) instead of being clipped. Values outside are clamped.
   int Volume() const;
   void Volume(int v);
 

@@ -1,7 +1,7 @@
 // The credits: the slide show from the content disc and the way back to the main menu.
 #include <gtest/gtest.h>
 
-#include "course/shell/screen_fixture.h"
+#include "course/shell/shell_scenario.h"
 
 namespace talvore::testing::screens {
 namespace {

@@ -1,7 +1,7 @@
 // The exit sequences, the click on the logo that ends the program at once, and the whole road without a disc.
 #include <gtest/gtest.h>
 
-#include "course/shell/screen_fixture.h"
+#include "course/shell/shell_scenario.h"
 
 namespace talvore::testing::screens {
 namespace {

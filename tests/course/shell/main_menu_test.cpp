@@ -1,7 +1,7 @@
 // The main menu: its opening, the eight category hot spots and the passage to the vocabulary page.
 #include <gtest/gtest.h>
 
-#include "course/shell/screen_fixture.h"
+#include "course/shell/shell_scenario.h"
 
 namespace talvore::testing::screens {
 namespace {

@@ -1,7 +1,7 @@
 // The opening sequence on the splash page and its hand-over to the main menu.
 #include <gtest/gtest.h>
 
-#include "course/shell/screen_fixture.h"
+#include "course/shell/shell_scenario.h"
 
 namespace talvore::testing::screens {
 namespace {

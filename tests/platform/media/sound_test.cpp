@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,56 @@ TEST_F(MixerTest, VolumeIsALinearGainWithClipping) {
   hot.Volume(200);
   hot.Play();
   EXPECT_EQ(mix(1), frames({{32767, -32768}}));
+}
+
+// Every 16-bit sample value once, from -32768 to 32767, the same in both channels.
+std::shared_ptr<const PcmData> everyValue() {
+  auto p = std::make_shared<PcmData>();
+  for (int v = -32768; v <= 32767; ++v) p->samples.insert(p->samples.end(), {int16_t(v), int16_t(v)});
+  return p;
+}
+
+// Above 100 a sound is louder, linear while quiet, and its loud samples bend into full scale: the curve never
+// falls, never steps by more than the gain, never wraps and never passes full scale.
+TEST_F(MixerTest, VolumeAbove100IsLouderWithASoftLimit) {
+  for (int volume : {150, 200}) {
+    SCOPED_TRACE(volume);
+    Sound s(everyValue(), "all");
+    s.Volume(volume);
+    s.Play();
+    const std::vector<int16_t> out = mix(65536);
+    auto y = [&](int x) { return int{out[2 * size_t(x + 32768)]}; };
+    for (int x = -32768; x <= 32767; ++x) {
+      ASSERT_EQ(out[2 * size_t(x + 32768) + 1], y(x)) << x;
+      if (x > -32768) {
+        ASSERT_GE(y(x), y(x - 1)) << x;
+        ASSERT_LE(y(x) - y(x - 1), 2) << x;
+      }
+      if (std::abs(x * volume / 100) <= 26214) {
+        ASSERT_EQ(y(x), x * volume / 100) << x;
+      } else {
+        ASSERT_LE(std::abs(y(x)), std::abs(x * volume / 100)) << x;
+      }
+      ASSERT_GE(std::abs(y(x)), std::abs(x)) << x;  // never quieter than the recording itself
+      if (x > -32768) {
+        ASSERT_LE(std::abs(y(x) + y(-x)), 1) << x;
+      }
+    }
+    EXPECT_EQ(y(32767), 32767);
+    EXPECT_EQ(y(-32768), -32768);
+  }
+  // Between the knee and full scale the curve lies under the hard clip: 16000 at 200 is rounded off to 30723, not
+  // cut at 32000.
+  struct Case {
+    int16_t in, out;
+  };
+  for (const Case& c : {Case{13107, 26214}, Case{16000, 30723}, Case{-16000, -30724}, Case{19660, 32767}}) {
+    SCOPED_TRACE(c.in);
+    Sound s(constant(1, c.in, c.in), "s");
+    s.Volume(200);
+    s.Play();
+    EXPECT_EQ(mix(1), frames({{c.out, c.out}}));
+  }
 }
 
 TEST_F(MixerTest, VolumeChangedWhilePlayingAppliesToTheRest) {

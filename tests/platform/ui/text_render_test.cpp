@@ -121,6 +121,21 @@ TEST(TextRender, MultilineWrapsAtSpacesAndBreaksLongWords) {
   EXPECT_NE(pf::renderText(longWord, style(18, 0), 3, 400), nullptr);
 }
 
+// Only the lines that start inside the picture are wrapped: a megabyte of text, with spaces or without, draws
+// what its beginning draws (and does not take hours).
+TEST(TextRender, AHugeTextDrawsWhatItsBeginningDraws) {
+  std::string noSpace(size_t{1} << 20, 'x');
+  std::string words;
+  while (words.size() < (size_t{1} << 20)) words += "abcdefg ";
+  for (const std::string* text : {&noSpace, &words}) {
+    const pf::PicturePtr whole = pf::renderText(*text, style(19, 1), 217, 95);
+    const pf::PicturePtr start = pf::renderText(text->substr(0, 400), style(19, 1), 217, 95);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_GE(inkOf(*whole).bands, 4);
+    EXPECT_TRUE(samePixels(*whole, *start));
+  }
+}
+
 TEST(TextRender, MacRomanBytesShowAsTheirCharacters) {
   pf::PicturePtr macRoman = pf::renderText("caf\x8E", style(), 100, 30);    // not UTF-8: read as Mac Roman
   pf::PicturePtr utf8 = pf::renderText("caf\xC3\xA9", style(), 100, 30);
