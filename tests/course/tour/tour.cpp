@@ -76,6 +76,7 @@ class Tour {
     pf::Random::get().script({});
     pf::Random::get().seed(o_.seed);
     startCourse(harness_->backend());
+    countStarts();
   }
 
   void finish() {
@@ -94,6 +95,28 @@ class Tour {
 
  private:
   // --- Moves ---------------------------------------------------------------------------------------------------
+
+  // Every thread body as the window binds it, with a count of the starts in front: a click "started something"
+  // when a thread started, even one that ended within the same turn.
+  void countStarts() {
+#define MOUSE_DOWN(name)
+#define STOP(name)
+#define PAINT(name)
+#define RUN(name) countStarts(#name, &MAIN::name##_Run);
+#include "shell/handlers.def"
+#undef MOUSE_DOWN
+#undef STOP
+#undef PAINT
+#undef RUN
+  }
+  void countStarts(const char* name, void (MAIN::*body)(pf::Thread&)) {
+    pf::Thread& t = threadNamed(w(), name);
+    class MAIN* win = &w();
+    t.setBody([this, win, body, &t] {
+      ++starts_;
+      (win->*body)(t);
+    });
+  }
 
   bool allIdle() {
     for (const auto& t : w().threads()) {
@@ -141,8 +164,9 @@ class Tour {
     }
     const int x = c->Left() + c->Width() / 2, y = c->Top() + c->Height() / 2;
     if (w().hitTest(x, y) != c) r_.problems.push_back(label + " is not what a click at its middle reaches");
+    const uint64_t before = starts_;
     h().click(x, y);
-    return !allIdle() || h().loop().quitting();
+    return starts_ != before || !allIdle() || h().loop().quitting();
   }
 
   bool expectPage(const std::string& what, std::initializer_list<int> pages) {
@@ -205,9 +229,11 @@ class Tour {
       return settle(what + " " + name);
     }
     const std::string name = "TxtQ" + std::to_string(1 + card);
+    const int answered = w().RightScore + w().WrongScore;
     if (!click(name)) return skip(what + ": " + name + " takes no answer");
     if (!settle(what + " " + name)) return false;
-    if (kind == 2) {
+    // A card that names no recording is judged at once, as in a question of kind 1.
+    if (kind == 2 && w().RightScore + w().WrongScore == answered && w().PagePanel1().Value() == kDrill1Page) {
       if (!click("cnvDrill1Choose")) return skip(what + ": the choose button takes no answer");
       return settle(what + " cnvDrill1Choose");
     }
@@ -290,6 +316,7 @@ class Tour {
   std::unique_ptr<pf::Harness> harness_;
   int items_ = 0;
   bool skipped_ = false;
+  uint64_t starts_ = 0;
 };
 
 }  // namespace
