@@ -12,6 +12,12 @@ std::string HotSpot::label() const {
   return s;
 }
 
+std::string HotSpot::family() const {
+  std::string s(spec->name);
+  while (!s.empty() && s.back() >= '0' && s.back() <= '9') s.pop_back();
+  return s;
+}
+
 bool HotSpot::ends() const {
   return spec->name == "btnExit" || spec->name == "btnExit2" || spec->name == "cnvMoviePlayer1";
 }

@@ -25,6 +25,8 @@ struct HotSpot {
   pf::Control* control;
   // "name" or "name(index)".
   std::string label() const;
+  // Its name without the number at its end: the 34 sound buttons are one family, the four answer cards another.
+  std::string family() const;
   // The exit buttons and the logo's click shield: each ends the program.
   bool ends() const;
 };

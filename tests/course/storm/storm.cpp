@@ -22,6 +22,7 @@ namespace {
 // seconds, the longest video of the demo content well under a minute.
 constexpr int64_t kMaxRunMs = 3 * 60'000;
 constexpr size_t kTailLength = 25;
+constexpr int64_t kMoodMs = 5 * 60'000;
 
 // The threads that only a thread starts (the pages' entry threads and the end of a drill question); every other
 // one is started by a click.
@@ -81,18 +82,27 @@ Storm::Storm(class MAIN& w, pf::Harness& h, Config c) : w_(w), h_(h), cfg_(c), r
     if (s.kind != layout::Kind::Canvas || !s.parent.empty() || s.page < 0 || s.page >= layout::kPanelCount) continue;
     if (!pageCanvas_[size_t(s.page)]) pageCanvas_[size_t(s.page)] = w.controlNamed(s.name, s.index);
   }
-  // Each seed favours some hot spots and neglects others, so that one seed stays in a drill to its end while
-  // another keeps leaving pages.
-  constexpr double kWeights[] = {0.25, 1.0, 4.0};
-  for (const HotSpot& s : spots_) weights_[s.label()] = kWeights[rng_() % 3];
+  changeMood();
   fig_.atStart = fig_.peak = LiveObjects::now();
 }
 
 // ---- Driving ---------------------------------------------------------------------------------------------------
 
+// The storm favours some hot spots and neglects others, and changes its mind every few course minutes: so one
+// stretch stays in a drill to its end or browses a category's items while another keeps leaving pages.
+void Storm::changeMood() {
+  constexpr double kWeights[] = {0.25, 1.0, 4.0};
+  weights_.clear();
+  for (const HotSpot& s : spots_) {
+    if (!weights_.count(s.family())) weights_[s.family()] = kWeights[rng_() % 3];
+  }
+  nextMood_ = h_.now() + kMoodMs;
+}
+
 bool Storm::run() {
   const int64_t end = h_.now() + cfg_.stormMs;
   while (failure_.empty() && h_.now() < end) {
+    if (h_.now() >= nextMood_) changeMood();
     wait(drawDelay());
     if (failure_.empty()) randomEvent(false);
   }
@@ -196,15 +206,19 @@ void Storm::randomEvent(bool allowExit) {
   }
 }
 
+// A hot spot is chosen by its family (a control set, or the controls whose names differ only in their number, as
+// the 34 sound buttons), so that a page of many buttons of one kind does not keep the storm on that page.
 std::optional<Point> Storm::hotSpotPoint(bool allowExit) {
   std::vector<const HotSpot*> shown;
-  std::vector<double> weights;
+  std::map<std::string, int> perFamily;
   for (const HotSpot& s : spots_) {
     if ((allowExit || !s.ends()) && s.control->shown()) {
       shown.push_back(&s);
-      weights.push_back(weights_.at(s.label()));
+      ++perFamily[s.family()];
     }
   }
+  std::vector<double> weights;
+  for (const HotSpot* s : shown) weights.push_back(weights_.at(s->family()) / perFamily[s->family()]);
   while (!shown.empty()) {
     std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
     const size_t k = pick(rng_);

@@ -93,6 +93,7 @@ class Storm {
   // One random event (several for a double click or a burst), each after its own wait.
   void randomEvent(bool allowExit);
   int64_t drawDelay();
+  void changeMood();
   // A reachable point of a random hot spot of the shown page; nullopt if there is none.
   std::optional<Point> hotSpotPoint(bool allowExit);
   Point anywhere(bool allowExit);
@@ -125,7 +126,8 @@ class Storm {
   bool tutorLeftPointerHidden_ = false;
   bool probeNeeded_ = true;
   int64_t nextHour_ = 0;
-  std::map<std::string, double> weights_;  // how often each hot spot is chosen, by its label
+  std::map<std::string, double> weights_;  // how often each family of hot spots is chosen
+  int64_t nextMood_ = 0;                    // when the weights are drawn again
   bool exitPageShown_ = false;
   bool exitRanLastTurn_ = false;
   bool exitEndedIt_ = false;
