@@ -61,6 +61,9 @@ std::string runCase(const Case& c) {
   if (fault.empty() && !(r.scorePage && r.drillAnswers == 11) && c.file.path.rfind(data, 0) != 0) {
     fault = "the drill did not reach the score page";
   }
+  // A recording or cue that is not there is not played.
+  const std::string name = c.file.path.substr(c.file.path.rfind('/') + 1);
+  if (fault.empty() && c.fault == Fault::Missing && r.heard(name)) fault = "a missing sound was played";
   if (fault.empty()) return {};
   return fault + " (" + c.file.origin + "; focus category " + std::to_string(c.file.focus.cat) + " item " +
          std::to_string(c.file.focus.item) + " sound button " + std::to_string(c.file.focus.phoneme + 1) +
