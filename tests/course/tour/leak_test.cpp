@@ -31,14 +31,20 @@ namespace talvore::testing::tour {
 namespace {
 
 constexpr char kChildVariable[] = "TALVORE_TOUR_LEAK_CHILD";
+constexpr char kProbeVariable[] = "TALVORE_TOUR_LEAK_PROBE";
 
-// Runs in the child only: the tour on the demo content, then a leak check.
+// Runs in the child only: the tour on the demo content, then a leak check. With the probe variable set it only
+// leaks a few bytes, so that the parent can see that a leak is found.
 TEST(TourLeakChild, WholeTour) {
   if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by Tour.NothingLeaks";
-  TourOptions o;
-  o.resources = demoResources();
-  o.volumes = demoVolumes();
-  {
+  if (std::getenv(kProbeVariable)) {
+    [[maybe_unused]] static int* volatile lost = nullptr;
+    lost = new int[16];
+    lost = nullptr;
+  } else {
+    TourOptions o;
+    o.resources = demoResources();
+    o.volumes = demoVolumes();
     Watchdog dog("the leak check's tour");
     const TourReport r = runTour(o);
     EXPECT_TRUE(r.ok()) << r.describe();
@@ -48,29 +54,46 @@ TEST(TourLeakChild, WholeTour) {
 #endif
 }
 
+#ifdef TALVORE_LEAK_CHECK
+struct ChildRun {
+  int status;
+  std::string output;
+};
+
+// This test program again, running only the child test, with leak checking on: later options win.
+ChildRun runChild(bool probe) {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      std::string(given ? given : "") + (given && *given ? ":" : "") + "detect_leaks=1:exitcode=23";
+  std::error_code ec;
+  const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+  const std::string command = std::string("ASAN_OPTIONS='") + options + "' " + kChildVariable + "=1 " +
+                              (probe ? std::string(kProbeVariable) + "=1 " : "") + "'" + self +
+                              "' --gtest_filter=TourLeakChild.WholeTour 2>&1";
+  ChildRun run{-1, {}};
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return run;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), child)) run.output.append(buf.data(), n);
+  run.status = ::pclose(child);
+  return run;
+}
+#endif
+
 TEST(Tour, NothingLeaks) {
 #ifndef TALVORE_LEAK_CHECK
   GTEST_SKIP() << "leaks are checked in the sanitizer build";
 #else
   if (!demoAvailable()) GTEST_SKIP() << "demo content not built";
-  // Later options win: leak checking is on, and a leak fails the child.
-  const char* given = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(given ? given : "") + (given && *given ? ":" : "") +
-                              "detect_leaks=1:exitcode=23";
-  std::error_code ec;
-  const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-  ASSERT_FALSE(self.empty());
-  const std::string command = std::string("ASAN_OPTIONS='") + options + "' " + kChildVariable + "=1 '" + self +
-                              "' --gtest_filter=TourLeakChild.WholeTour 2>&1";
-  FILE* child = ::popen(command.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  std::string output;
-  std::array<char, 4096> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), child)) output.append(buf.data(), n);
-  const int status = ::pclose(child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  // The check itself works here: a leak of 64 bytes fails the child.
+  const ChildRun probe = runChild(true);
+  EXPECT_TRUE(WIFEXITED(probe.status) && WEXITSTATUS(probe.status) != 0) << probe.output;
+  EXPECT_NE(probe.output.find("LeakSanitizer"), std::string::npos) << probe.output;
+
+  const ChildRun tour = runChild(false);
+  EXPECT_TRUE(WIFEXITED(tour.status) && WEXITSTATUS(tour.status) == 0) << tour.output;
+  EXPECT_EQ(tour.output.find("LeakSanitizer"), std::string::npos) << tour.output;
+  EXPECT_NE(tour.output.find("[  PASSED  ] 1 test"), std::string::npos) << tour.output;
 #endif
 }
 
