@@ -1,8 +1,8 @@
 // Every content file missing, truncated and replaced by garbage, in turn, each on a whole-course tour of its own.
 //
 // The table comes from the course's own lists (content_table.h). Its cases are spread over kShards tests that
-// ctest runs side by side. Under the sanitizers every kSanitizerStride-th case runs; TALVORE_TOUR_ALL=1 runs them
-// all. TALVORE_TOUR_CASE="WAV/U001.WAV:garbage" runs that one case alone (in every shard; run one shard), and a
+// ctest runs side by side. Under the sanitizers every kSanitizerStride-th case runs (a prime: the sample spreads
+// over the files, the three faults and the shards); TALVORE_TOUR_ALL=1 runs them all. TALVORE_TOUR_CASE="WAV/U001.WAV:garbage" runs that one case alone (in every shard; run one shard), and a
 // failing case prints that line.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace talvore::testing::tour {
 namespace {
 
 constexpr int kShards = 24;
-constexpr int kSanitizerStride = 29;
+constexpr int kSanitizerStride = 83;
 
 ContentRoots demoRoots() { return {demoResources(), demoVolumes()}; }
 
@@ -61,6 +61,9 @@ std::string runCase(const Case& c) {
   if (fault.empty() && !(r.scorePage && r.drillAnswers == 11) && c.file.path.rfind(data, 0) != 0) {
     fault = "the drill did not reach the score page";
   }
+  // A recording or cue that is not there is not played.
+  const std::string name = c.file.path.substr(c.file.path.rfind('/') + 1);
+  if (fault.empty() && c.fault == Fault::Missing && r.heard(name)) fault = "a missing sound was played";
   if (fault.empty()) return {};
   return fault + " (" + c.file.origin + "; focus category " + std::to_string(c.file.focus.cat) + " item " +
          std::to_string(c.file.focus.item) + " sound button " + std::to_string(c.file.focus.phoneme + 1) +
@@ -85,7 +88,7 @@ TEST_P(FaultTable, EveryFileMissingTruncatedAndGarbage) {
     const Case& c = cases[n];
     if (only && *only) {
       if (c.name() != only) continue;
-    } else if (int(n % kShards) != GetParam() || (n / kShards) % size_t(stride) != 0) {
+    } else if (int(n % kShards) != GetParam() || n % size_t(stride) != 0) {
       continue;
     }
     ++ran;

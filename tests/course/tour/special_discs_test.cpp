@@ -181,6 +181,9 @@ TEST_F(LeavingNames, NoNameInADataFileOpensAFileOutsideItsFolder) {
   for (const std::string& l : lines) data += l + "\r\n";
   copy.put("DATAFILE/USEFUL.TXT", data);
   watch();
+  // The watch sees an open.
+  { std::ifstream probe(baits_.front().path); }
+  ASSERT_EQ(opened(), std::vector<std::string>{baits_.front().path.string()});
 
   for (int item = 0; item < 7; ++item) {
     const TourReport r = tourOn(copy, "leaving names, item " + std::to_string(item), Focus{1, item, 0});

@@ -81,6 +81,9 @@ class Tour {
 
   void finish() {
     r_.courseMs = h().now();
+    for (const pf::SoundLogEntry& e : h().soundLog()) {
+      if (!r_.heard(e.name)) r_.sounds.push_back(e.name);
+    }
     if (h().loop().quitting()) {
       r_.quit = true;
       r_.exitStatus = h().loop().exitStatus();
@@ -150,6 +153,15 @@ class Tour {
     if (!idle) {
       r_.problems.push_back(what + ": still running after " + std::to_string(o_.stepLimitMs) + " ms:" + running());
       return false;
+    }
+    // A page that waits for the learner shows the pointer, except after a tutor video that could not be opened,
+    // until a sequence shows it again.
+    if (w().MouseCursor() == pf::Cursor::Standard) {
+      pointerExcused_ = false;
+    } else if (what == "click btnTutor") {
+      pointerExcused_ = true;
+    } else if (!pointerExcused_) {
+      r_.problems.push_back(what + ": the page waits with the pointer hidden");
     }
     return true;
   }
@@ -316,6 +328,7 @@ class Tour {
   std::unique_ptr<pf::Harness> harness_;
   int items_ = 0;
   bool skipped_ = false;
+  bool pointerExcused_ = false;
   uint64_t starts_ = 0;
 };
 
@@ -339,6 +352,10 @@ std::vector<ScriptedQuestion> firstDrill(int items, int focusItem) {
     qs.push_back(q);
   }
   return qs;
+}
+
+bool TourReport::heard(const std::string& file) const {
+  return std::find(sounds.begin(), sounds.end(), file) != sounds.end();
 }
 
 std::string TourReport::describe() const {

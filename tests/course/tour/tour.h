@@ -50,6 +50,9 @@ struct TourReport {
   std::vector<std::string> problems;  // what a learner would call a fault: empty for a good tour
   // Pages seen after each step, in order (PagePanel1's value).
   std::vector<int> pages;
+  // The sounds started, by file name, each once, in the order first heard.
+  std::vector<std::string> sounds;
+  bool heard(const std::string& file) const;
 
   bool ok() const { return problems.empty() && quit && exitStatus == 0 && reachedExit; }
   // Everything above as text, for a failing test's message.
