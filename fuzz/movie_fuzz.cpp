@@ -25,6 +25,13 @@ namespace fs = std::filesystem;
 fs::path gDir;
 std::string gFile;
 
+// A folder for the files of each input: in memory where the system has one, as every input writes a file.
+fs::path scratchFolder() {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 void removeDir() {
   std::error_code ec;
   fs::remove_all(gDir, ec);
@@ -33,7 +40,7 @@ void removeDir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gDir = fs::temp_directory_path() / ("talvore-movie-fuzz-" + std::to_string(::getpid()));
+  gDir = scratchFolder() / ("talvore-movie-fuzz-" + std::to_string(::getpid()));
   fs::create_directories(gDir);
   gFile = (gDir / "FUZZ.AVI").string();
   std::atexit(removeDir);

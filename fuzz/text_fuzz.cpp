@@ -45,6 +45,13 @@ void put(const fs::path& file, const std::string& bytes) {
   if (!out) std::abort();
 }
 
+// A folder for the files of each input: in memory where the system has one, as every input writes a file.
+fs::path scratchFolder() {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 void removeRoot() {
   std::error_code ec;
   fs::remove_all(gRoot, ec);
@@ -53,7 +60,7 @@ void removeRoot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gRoot = fs::temp_directory_path() / ("talvore-text-fuzz-" + std::to_string(::getpid()));
+  gRoot = scratchFolder() / ("talvore-text-fuzz-" + std::to_string(::getpid()));
   fs::create_directories(gRoot / "Untitled" / "DATAFILE");
   fs::create_directories(gRoot / "Untitled" / "TXTFILES");
   fs::create_directories(gRoot / "Resources");
