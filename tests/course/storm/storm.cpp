@@ -89,14 +89,23 @@ Storm::Storm(class MAIN& w, pf::Harness& h, Config c) : w_(w), h_(h), cfg_(c), r
 // ---- Driving ---------------------------------------------------------------------------------------------------
 
 // The storm favours some hot spots and neglects others, and changes its mind every few course minutes: so one
-// stretch stays in a drill to its end or browses a category's items while another keeps leaving pages.
+// stretch browses a category's items while another keeps leaving pages. On some pages (each page one mood in two)
+// it stays: it all but ignores the hot spots that, as the storm has seen so far, nearly always lead from that page
+// to another. So it also answers whole drills and reaches the score page.
 void Storm::changeMood() {
   constexpr double kWeights[] = {0.25, 1.0, 4.0};
   weights_.clear();
   for (const HotSpot& s : spots_) {
     if (!weights_.count(s.family())) weights_[s.family()] = kWeights[rng_() % 3];
   }
+  for (bool& stay : staying_) stay = rng_() % 2 == 0;
   nextMood_ = h_.now() + kMoodMs;
+}
+
+double Storm::weight(const HotSpot& s, int page) {
+  const Leads& l = leads_[{s.family(), page}];
+  const bool leaves = l.starts >= 2 && l.leaves * 10 >= l.starts * 8;
+  return staying_[size_t(page)] && leaves ? 0.02 : weights_.at(s.family());
 }
 
 bool Storm::run() {
@@ -217,8 +226,9 @@ std::optional<Point> Storm::hotSpotPoint(bool allowExit) {
       ++perFamily[s.family()];
     }
   }
+  const int page = w_.PagePanel1().Value();
   std::vector<double> weights;
-  for (const HotSpot* s : shown) weights.push_back(weights_.at(s->family()) / perFamily[s->family()]);
+  for (const HotSpot* s : shown) weights.push_back(weight(*s, page) / perFamily[s->family()]);
   while (!shown.empty()) {
     std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
     const size_t k = pick(rng_);
@@ -268,8 +278,20 @@ void Storm::click(Point p, const std::string& note, bool deliberateExit) {
   ++fig_.clicks;
   tail_.push_back(e);
   if (tail_.size() > kTailLength) tail_.pop_front();
+  const int pageBefore = w_.PagePanel1().Value();
   h_.click(p.x, p.y);
   afterTurn();
+  // What the click started, and whether another page follows before the course waits again (a click that starts
+  // nothing changes nothing here).
+  for (const auto& t : w_.threads()) {
+    if (!running(*t) || before.count(t.get())) continue;
+    for (const HotSpot& s : spots_) {
+      if (s.control != target) continue;
+      leading_ = {s.family(), pageBefore};
+      ++leads_[leading_].starts;
+    }
+    break;
+  }
   if (phase_ == Phase::Exiting && failure_.empty()) {
     for (const auto& t : w_.threads()) {
       if (running(*t) && !before.count(t.get()) && !kHandOvers.count(t->name())) {
@@ -328,6 +350,10 @@ void Storm::afterTurn() {
     fail("page " + std::to_string(page) + " is shown without its canvas");
     return;
   }
+  if (!leading_.first.empty() && page != leading_.second && page != 2) {
+    ++leads_[leading_].leaves;
+    leading_ = {};
+  }
   if (page != lastPage_) {
     lastPage_ = page;
     probeNeeded_ = true;
@@ -368,6 +394,8 @@ void Storm::afterTurn() {
       return;
     }
   }
+
+  if (!any) leading_ = {};
 
   // The pointer whenever nothing runs.
   const bool pointer = w_.MouseCursor() == pf::Cursor::Standard && h_.backend().cursorVisible();

@@ -16,6 +16,7 @@
 // length.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -94,6 +95,8 @@ class Storm {
   void randomEvent(bool allowExit);
   int64_t drawDelay();
   void changeMood();
+  // How often the hot spot is chosen on `page` in the present mood.
+  double weight(const HotSpot& s, int page);
   // A reachable point of a random hot spot of the shown page; nullopt if there is none.
   std::optional<Point> hotSpotPoint(bool allowExit);
   Point anywhere(bool allowExit);
@@ -128,6 +131,14 @@ class Storm {
   int64_t nextHour_ = 0;
   std::map<std::string, double> weights_;  // how often each family of hot spots is chosen
   int64_t nextMood_ = 0;                    // when the weights are drawn again
+  // Of each family clicked on each page: how many of its clicks started something, and how many of those led to
+  // another page; and on which pages the present mood stays.
+  struct Leads {
+    int starts = 0, leaves = 0;
+  };
+  std::map<std::pair<std::string, int>, Leads> leads_;
+  std::pair<std::string, int> leading_;  // the family and page of the click that started what runs now
+  std::array<bool, layout::kPanelCount> staying_{};
   bool exitPageShown_ = false;
   bool exitRanLastTurn_ = false;
   bool exitEndedIt_ = false;
