@@ -1,8 +1,5 @@
 // libFuzzer harness for WAV files read as they play: the stream must give what the whole-file decoder gives,
-// frame for frame, and never read outside its buffers. From the top of the tree:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/wav_stream_fuzz.cpp \
-//       src/platform/media/wav.cpp src/platform/media/wav_stream.cpp -o wav_stream_fuzz
-//   ./wav_stream_fuzz -max_len=65536
+// frame for frame, and never read outside its buffers. Built by the fuzz preset; scripts/fuzz runs it.
 // The input goes to an anonymous in-memory file, which the stream reads as it would a file on the disc.
 #include <sys/mman.h>
 #include <unistd.h>
