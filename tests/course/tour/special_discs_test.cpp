@@ -46,6 +46,10 @@ uint64_t bytesRead() {
   return 0;
 }
 
+// Under the sanitizers a tour costs some twenty seconds: the lists below then run only the rows marked for it
+// (every row still runs in the default build).
+bool runsHere(bool underSanitizers) { return !kSanitized || underSanitizers; }
+
 class SpecialDisc : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,10 +78,22 @@ TEST_F(SpecialDisc, NoDiscNoResourcesOrNeither) {
 TEST_F(SpecialDisc, FoldersThatAreFiles) {
   // Each folder of the disc in turn, a category's picture folder, the volume itself, the resources folder, and
   // every folder of the disc at once.
-  const std::vector<std::vector<std::string>> rows = {
-      {"DATAFILE"}, {"TXTFILES"}, {"FIN_IMS2"}, {"WAV"}, {"AVI"}, {"FIN_IMS2/USEFUL"}, {""}, {"Resources"},
-      {"DATAFILE", "TXTFILES", "FIN_IMS2", "WAV", "AVI"}};
-  for (const std::vector<std::string>& folders : rows) {
+  struct Row {
+    std::vector<std::string> folders;
+    bool sanitized;
+  };
+  const std::vector<Row> rows = {{{"DATAFILE"}, false},
+                                 {{"TXTFILES"}, false},
+                                 {{"FIN_IMS2"}, false},
+                                 {{"WAV"}, false},
+                                 {{"AVI"}, false},
+                                 {{"FIN_IMS2/USEFUL"}, false},
+                                 {{""}, true},
+                                 {{"Resources"}, true},
+                                 {{"DATAFILE", "TXTFILES", "FIN_IMS2", "WAV", "AVI"}, true}};
+  for (const Row& row : rows) {
+    if (!runsHere(row.sanitized)) continue;
+    const std::vector<std::string>& folders = row.folders;
     ContentCopy copy(demoRoots());
     std::string what = "a file in place of";
     for (const std::string& f : folders) {
@@ -186,42 +202,17 @@ TEST_F(LeavingNames, NoNameInADataFileOpensAFileOutsideItsFolder) {
   ASSERT_EQ(opened(), std::vector<std::string>{baits_.front().path.string()});
 
   for (int item = 0; item < 7; ++item) {
+    if (!runsHere(item % 3 == 0)) continue;
     const TourReport r = tourOn(copy, "leaving names, item " + std::to_string(item), Focus{1, item, 0});
     EXPECT_TRUE(r.ok()) << "item " << item << ": " << r.describe();
     for (const std::string& b : opened()) ADD_FAILURE() << "item " << item << " opened " << b;
   }
 }
 
-// A file of a gigabyte, sparse, in place of a data file, a picture, a recording, a video, an explanation and a
-// resource: each keeps its own first bytes and then holds nothing. The course never reads one whole.
-TEST_F(SpecialDisc, FilesOfAGigabyte) {
-  const std::vector<std::string> files = {"DATAFILE/USEFUL.TXT", "FIN_IMS2/USEFUL/U001.BMP", "WAV/U001.WAV",
-                                          "TXTFILES/P01.TXT",    "Resources/MAINB.BMP",      "Resources/COMP2.WAV",
-                                          "WAV/ANTHEM1.WAV"};
-  for (const std::string& f : files) {
-    ContentCopy copy(demoRoots());
-    const std::string head = readFile(copy.path(f)).substr(0, 4096);
-    copy.remove(f);
-    const int fd = ::open(copy.path(f).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
-    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
-    ::close(fd);
-    const uint64_t before = bytesRead();
-    const TourReport r = tourOn(copy, "a gigabyte " + f);
-    const uint64_t read = bytesRead() - before;
-    EXPECT_TRUE(r.ok()) << f << ": " << r.describe();
-    // The whole demo content is some 30 MB, read a few times over; a gigabyte read would stand out.
-    EXPECT_LT(read, uint64_t(256) << 20) << f;
-    std::cout << f << ": " << (read >> 20) << " MiB read\n";
-  }
-}
-
-// The same for a video. Disabled: opening it reads the whole gigabyte before giving up (some 100 s on the event
-// loop, the window frozen), inside the movie opener. Enable it once a video is opened within a bounded read.
-TEST_F(SpecialDisc, DISABLED_AVideoOfAGigabyte) {
-  ContentCopy copy(demoRoots());
-  const std::string f = "AVI/U001.AVI";
+// A file of a gigabyte, sparse, in place of a data file, a picture, a recording, an explanation, resources and the
+// anthem, each alone and then all at once: each keeps its own first bytes and then holds nothing. The course never
+// reads one whole.
+void makeGigabyte(ContentCopy& copy, const std::string& f) {
   const std::string head = readFile(copy.path(f)).substr(0, 4096);
   copy.remove(f);
   const int fd = ::open(copy.path(f).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -229,23 +220,65 @@ TEST_F(SpecialDisc, DISABLED_AVideoOfAGigabyte) {
   ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
   ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
   ::close(fd);
+}
+
+// Each file alone (not under the sanitizers), then all of them at once.
+std::vector<std::vector<std::string>> aloneAndTogether(const std::vector<std::string>& files) {
+  std::vector<std::vector<std::string>> rows;
+  if (runsHere(false)) {
+    for (const std::string& f : files) rows.push_back({f});
+  }
+  rows.push_back(files);
+  return rows;
+}
+
+std::string joined(const std::vector<std::string>& files) {
+  std::string s;
+  for (const std::string& f : files) s += (s.empty() ? "" : ", ") + f;
+  return s;
+}
+
+TEST_F(SpecialDisc, FilesOfAGigabyte) {
+  const std::vector<std::string> files = {"DATAFILE/USEFUL.TXT", "FIN_IMS2/USEFUL/U001.BMP", "WAV/U001.WAV",
+                                          "TXTFILES/P01.TXT",    "Resources/MAINB.BMP",      "Resources/COMP2.WAV",
+                                          "WAV/ANTHEM1.WAV"};
+  for (const std::vector<std::string>& row : aloneAndTogether(files)) {
+    ContentCopy copy(demoRoots());
+    for (const std::string& f : row) ASSERT_NO_FATAL_FAILURE(makeGigabyte(copy, f));
+    const uint64_t before = bytesRead();
+    const TourReport r = tourOn(copy, "a gigabyte in " + joined(row));
+    const uint64_t read = bytesRead() - before;
+    EXPECT_TRUE(r.ok()) << joined(row) << ": " << r.describe();
+    // The whole demo content is some 30 MB, read a few times over; a gigabyte read would stand out.
+    EXPECT_LT(read, uint64_t(256) << 20) << joined(row);
+  }
+}
+
+// The same for a video. Disabled: opening it reads the whole gigabyte before giving up (some 100 s on the event
+// loop, the window frozen), inside the movie opener. Enable it once a video is opened within a bounded read.
+TEST_F(SpecialDisc, DISABLED_AVideoOfAGigabyte) {
+  ContentCopy copy(demoRoots());
+  ASSERT_NO_FATAL_FAILURE(makeGigabyte(copy, "AVI/U001.AVI"));
   const uint64_t before = bytesRead();
-  const TourReport r = tourOn(copy, "a gigabyte " + f);
+  const TourReport r = tourOn(copy, "a gigabyte in AVI/U001.AVI");
   EXPECT_TRUE(r.ok()) << r.describe();
   EXPECT_LT(bytesRead() - before, uint64_t(256) << 20);
 }
 
-// A FIFO with no writer in place of a file, each kind in turn: opening one for reading would wait forever.
+// A FIFO with no writer in place of a file, each kind alone and then all at once: opening one for reading would
+// wait forever.
 TEST_F(SpecialDisc, AFifoInPlaceOfAFile) {
   const std::vector<std::string> files = {"DATAFILE/USEFUL.TXT", "FIN_IMS2/USEFUL/U001.BMP", "WAV/U001.WAV",
                                           "AVI/U001.AVI",        "TXTFILES/P01.TXT",         "AVI/QZLOGO.AVI",
                                           "Resources/MAINB.BMP", "Resources/CHIRP.WAV",      "FIN_IMS2/USEFUL/DRILL02.BMP"};
-  for (const std::string& f : files) {
+  for (const std::vector<std::string>& row : aloneAndTogether(files)) {
     ContentCopy copy(demoRoots());
-    copy.remove(f);
-    ASSERT_EQ(::mkfifo(copy.path(f).c_str(), 0644), 0) << f;
-    const TourReport r = tourOn(copy, "a FIFO in place of " + f);
-    EXPECT_TRUE(r.ok()) << f << ": " << r.describe();
+    for (const std::string& f : row) {
+      copy.remove(f);
+      ASSERT_EQ(::mkfifo(copy.path(f).c_str(), 0644), 0) << f;
+    }
+    const TourReport r = tourOn(copy, "a FIFO in place of " + joined(row));
+    EXPECT_TRUE(r.ok()) << joined(row) << ": " << r.describe();
   }
 }
 
