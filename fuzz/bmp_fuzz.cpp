@@ -1,7 +1,4 @@
-// libFuzzer harness for the BMP decoder. Not part of the default build; for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/bmp_fuzz.cpp \
-//       src/platform/media/bmp.cpp src/platform/media/picture.cpp -o bmp_fuzz
-//   ./bmp_fuzz -max_len=4096
+// libFuzzer harness for the BMP decoder. Built by the fuzz preset; scripts/fuzz runs it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

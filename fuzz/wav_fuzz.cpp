@@ -1,7 +1,4 @@
-// libFuzzer entry point for the WAV decoder. Not part of the normal build; from the top of the tree:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/wav_fuzz.cpp
-//       src/platform/media/wav.cpp -o wav_fuzz
-// Seed it with small files of each format (tests/support/wav_writer.h makes them).
+// libFuzzer entry point for the WAV decoder. Built by the fuzz preset; scripts/fuzz runs it.
 #include <cstddef>
 #include <cstdint>
 

@@ -15,8 +15,8 @@ namespace {
 struct Card1 {
   pf::StaticText& text;
   pf::Canvas& frame;
-  std::string& recording;   // varQ1..4: a recording's name in a kind 2 question, empty in kind 1
-  std::string& choiceText;  // rsq1..4
+  std::string& recording;       // varQ1..4: a recording's name in a kind 2 question, empty in kind 1
+  std::string& choiceText;      // rsq1..4
   std::string& wrongRecording;  // wsq1..4
 };
 

@@ -1,6 +1,6 @@
 // The content readers: the only way the course reads text from the content disc.
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/event_loop.h"
 #include "platform/files/folder_item.h"
@@ -11,38 +11,40 @@ namespace talvore {
 
 namespace {
 
-// Reads the whole file at `path` and cuts it at every CR LF pair into lines 1 to N (slot 0 stays empty; slots 0
-// and 1 always exist). A lone CR or LF is part of a line. Gives way once per stored line. A file that cannot be
-// opened gives the two empty slots.
-std::vector<std::string> readLines(const std::string& path, bool* opened = nullptr) {
-  std::vector<std::string> lines(2);
-  if (opened) *opened = false;
+// A read gives way once per line, as the course's readers always have, but no more than this many times: each
+// time costs a turn of the event loop, and a file of a million empty lines would otherwise hold the course up
+// for half a minute. A longer file gives way after every so many lines instead, spread over the whole read.
+constexpr size_t kMaxYieldsPerRead = 256;
+
+// Reads the whole file at `path` as lines 1 to N cut at every CR LF pair (a lone CR or LF is part of
+// a line), and gives line `wanted[j]` in `out[j]`: empty for line 0 and for a line past the end. Only the lines
+// asked for are kept. Gives way once per line (see above). False, with every line empty, for a file that cannot
+// be opened.
+template <size_t K>
+bool readLines(const std::string& path, const size_t (&wanted)[K], std::string (&out)[K]) {
+  for (std::string& o : out) o.clear();
   pf::FolderItemPtr item = pf::GetFolderItem(path);
-  if (!item) return lines;
+  if (!item) return false;
   std::unique_ptr<pf::TextInputStream> in = item->OpenAsTextFile();
-  if (!in) return lines;
-  if (opened) *opened = true;
-  std::string all = in->ReadAll();
+  if (!in) return false;
+  const std::string all = in->ReadAll();
   if (!all.empty()) {
-    std::vector<std::string> pieces;
+    // An empty string has no lines; otherwise there is one more line than CR LF pairs.
+    size_t count = 1;
+    for (size_t at = all.find("\r\n"); at != std::string::npos; at = all.find("\r\n", at + 2)) ++count;
+    const size_t stride = (count + kMaxYieldsPerRead - 1) / kMaxYieldsPerRead;
     size_t start = 0;
-    for (;;) {
-      size_t at = all.find("\r\n", start);
-      if (at == std::string::npos) {
-        pieces.push_back(all.substr(start));
-        break;
-      }
-      pieces.push_back(all.substr(start, at - start));
-      start = at + 2;
-    }
-    if (lines.size() - 1 < pieces.size()) lines.resize(pieces.size() + 1);
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      lines[k + 1] = std::move(pieces[k]);
-      pf::yieldThread();
+    for (size_t k = 1; k <= count; ++k) {
+      size_t end = all.find("\r\n", start);
+      if (end == std::string::npos) end = all.size();
+      for (size_t j = 0; j < K; ++j)
+        if (wanted[j] == k) out[j].assign(all, start, end - start);
+      start = end + 2;
+      if (k % stride == 0 || k == count) pf::yieldThread();
     }
   }
   in->Close();
-  return lines;
+  return true;
 }
 
 }  // namespace
@@ -50,17 +52,18 @@ std::vector<std::string> readLines(const std::string& path, bool* opened = nullp
 // A line number outside the file (past its end, or below 0) reads as the empty string rather than ending the
 // program with an out-of-bounds error.
 std::string MAIN::loadItem(const std::string& path, int32_t n) {
-  std::vector<std::string> lines = readLines(path);
-  if (n < 0 || size_t(n) >= lines.size()) return "";
-  return lines[size_t(n)];
+  const size_t wanted[1] = {n < 0 ? 0 : size_t(n)};
+  std::string line[1];
+  readLines(path, wanted, line);
+  return line[0];
 }
 
 // A file of fewer than two lines gives its missing line empty; one that cannot be opened gives "" (not a lone CR).
 std::string MAIN::loadtxtfiles(const std::string& name) {
-  bool opened = false;
-  std::vector<std::string> lines = readLines("/Volumes/Untitled/TXTFILES/" + name, &opened);
-  if (!opened) return "";
-  return lines[1] + "\r" + (lines.size() > 2 ? lines[2] : std::string());
+  const size_t wanted[2] = {1, 2};
+  std::string lines[2];
+  if (!readLines("/Volumes/Untitled/TXTFILES/" + name, wanted, lines)) return "";
+  return lines[0] + "\r" + lines[1];
 }
 
 std::string MAIN::loaddatpath() {

@@ -37,7 +37,7 @@ class Fiber {
   std::unique_ptr<Impl> impl_;
   std::function<void()> body_;
   bool started_ = false;
-  bool entered_ = false;
+  [[maybe_unused]] bool entered_ = false;  // the release switch only: set on the first entry
   bool finished_ = false;
   std::exception_ptr error_;
 };

@@ -18,21 +18,34 @@ namespace {
 
 constexpr size_t kMaxTextBytes = size_t(1) << 20;   // 1 MiB
 constexpr size_t kMaxMediaBytes = size_t(64) << 20;  // 64 MiB
+// A sound file larger than this is decoded as it plays rather than whole when it opens: at most a few seconds
+// of the loop and a few megabytes for any sound that is decoded whole.
+constexpr size_t kStreamSoundBytes = size_t(256) << 10;
 
 bool statRegular(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The whole content of a regular file of at most `maxBytes`, or nothing. The file is checked before it is
+// A descriptor of the regular file at `path` of at most `maxBytes`, or -1. The file is checked before it is
 // opened and again once open, non-blocking, so that a FIFO or device put in its place is never read.
-std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes) {
+int openRegularFile(const std::string& path, size_t maxBytes) {
   struct stat st;
-  if (!statRegular(path, st) || uint64_t(st.st_size) > maxBytes) return std::nullopt;
+  if (!statRegular(path, st) || uint64_t(st.st_size) > maxBytes) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat fst;
+  if (::fstat(fd, &fst) == 0 && S_ISREG(fst.st_mode) && uint64_t(fst.st_size) <= maxBytes) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// The whole content of a regular file of at most `maxBytes` (see openRegularFile), or nothing.
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes) {
+  const int fd = openRegularFile(path, maxBytes);
   if (fd < 0) return std::nullopt;
   std::optional<std::vector<uint8_t>> result;
   struct stat fst;
-  if (::fstat(fd, &fst) == 0 && S_ISREG(fst.st_mode) && uint64_t(fst.st_size) <= maxBytes) {
+  if (::fstat(fd, &fst) == 0) {
     std::vector<uint8_t> bytes(size_t(fst.st_size) + 1);
     size_t got = 0;
     bool ok = true;
@@ -98,6 +111,12 @@ PicturePtr FolderItem::OpenAsPicture() const {
 }
 
 SoundPtr FolderItem::OpenAsSound() const {
+  struct stat st;
+  if (statRegular(path_, st) && uint64_t(st.st_size) > kStreamSoundBytes) {
+    auto stream = WavStream::open(openRegularFile(path_, kMaxMediaBytes));
+    if (!stream) return nullptr;
+    return Sound::streamed(std::move(stream), baseName(path_));
+  }
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;
   auto pcm = decodeWav(std::span<const uint8_t>(bytes->data(), bytes->size()));

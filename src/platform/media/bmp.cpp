@@ -18,6 +18,11 @@
 //     the file is truncated;
 //   - the stream moves past the last row (by end-of-line or delta) and goes on drawing: decoding ends there and
 //     keeps what was drawn, as does an end-of-bitmap marker anywhere.
+//
+// What a file may claim: an uncompressed bitmap must hold every row. An RLE stream can stand for any size in a
+// few bytes (an end-of-bitmap marker leaves every pixel at colour 0), so a compressed picture of more than a
+// million pixels needs at least one byte of stream per 128 pixels, what runs of 255 pixels in two bytes cover
+// at best: 62 bytes never make a 64 MiB picture.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -38,6 +43,8 @@ enum Compression : uint32_t {
 };
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint64_t kAnyRlePixels = uint64_t(1) << 20;  // an RLE picture up to this size may be of any length
+constexpr uint64_t kRlePixelsPerByte = 128;           // beyond it, pixels per byte of stream at most
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -297,6 +304,10 @@ PicturePtr decodeBmp(std::span<const uint8_t> bytes) {
     if (!readHeader(bytes, h)) return nullptr;
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     if (!rle && !uncompressedDataFits(bytes, h)) return nullptr;
+    if (rle) {
+      const uint64_t pixels = uint64_t(h.width) * uint64_t(h.rows);
+      if (pixels > kAnyRlePixels && pixels > (bytes.size() - h.pixelOffset) * kRlePixelsPerByte) return nullptr;
+    }
     const std::vector<uint32_t> palette = readPalette(bytes, h);
     auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), 32, kOpaqueBlack);
     if (rle) {

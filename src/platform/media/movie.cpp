@@ -1,5 +1,5 @@
 // Movies: demuxing and decoding with FFmpeg, pictures converted with swscale, sound resampled with swresample into
-// the mixer's format.
+// the mixer's format as it is mixed.
 #include "platform/media/movie.h"
 
 extern "C" {
@@ -166,123 +166,199 @@ class FrameReader {
   int64_t lastPacketTime_ = AV_NOPTS_VALUE;
 };
 
-// The sound of one session, decoded whole, as a mixer source.
+// The sound parameters of a real file. A stream that claims others (a track of 10 samples a second, which would be
+// resampled to 4410 times its size, or of a hundred channels) is taken for one that cannot be played.
+constexpr int kMinSoundRate = 4000, kMaxSoundRate = 192000;
+constexpr int kMaxSoundChannels = 8;
+
+bool soundParametersOk(int rate, int channels) {
+  return rate >= kMinSoundRate && rate <= kMaxSoundRate && channels >= 1 && channels <= kMaxSoundChannels;
+}
+
+// The first sound stream that has a decoder and plausible parameters, or -1.
+int findSoundStream(AVFormatContext* fmt) {
+  const int as = findStream(fmt, AVMEDIA_TYPE_AUDIO);
+  if (as < 0) return -1;
+  const AVCodecParameters* par = fmt->streams[as]->codecpar;
+  return soundParametersOk(par->sample_rate, par->ch_layout.nb_channels) ? as : -1;
+}
+
+// The sound of one session as a mixer source, decoded as it is mixed: it holds one decoded frame of the file and
+// what the resampler made of a slice of it, never the whole track. Sound that starts after the movie's time 0 is
+// preceded by silence. A frame that fails to decode ends the sound there.
 class MovieSound final : public MixSource {
  public:
-  explicit MovieSound(PcmData pcm) : pcm_(std::move(pcm)) { done_ = pcm_.frames() == 0; }
-
-  bool mixInto(int32_t* acc, size_t frames) override {
-    const size_t total = pcm_.frames();
-    const size_t n = std::min(frames, total - std::min(pos_, total));
-    const int16_t* src = pcm_.samples.data() + pos_ * kMixChannels;
-    for (size_t i = 0; i < n * kMixChannels; ++i) acc[i] += src[i];
-    pos_ += n;
-    if (pos_ >= total) {
-      done_ = true;
-      return false;
-    }
-    return true;
+  // Opens the sound track of the file and decodes its first frame (to learn where it starts). nil when there is
+  // no sound track that plays.
+  static std::shared_ptr<MovieSound> open(const std::string& path, int64_t originUs, int64_t durationMs) {
+    auto s = std::shared_ptr<MovieSound>(new MovieSound);
+    if (!s->init(path, originUs, durationMs)) return nullptr;
+    return s;
   }
 
-  bool skip(size_t frames) override {
-    const size_t total = pcm_.frames();
-    pos_ += std::min(frames, total - std::min(pos_, total));
-    if (pos_ >= total) {
-      done_ = true;
-      return false;
-    }
-    return true;
-  }
+  bool mixInto(int32_t* acc, size_t frames) override { return pull(acc, frames); }
+  bool skip(size_t frames) override { return pull(nullptr, frames); }
 
   bool done() const { return done_; }
   void finish() { done_ = true; }
 
  private:
-  PcmData pcm_;
-  size_t pos_ = 0;  // touched only by the mixer, under its lock
+  // Input samples resampled at a time: a slice of a frame of any size gives a bounded piece of output.
+  static constexpr int kSliceSamples = 4096;
+
+  MovieSound() = default;
+
+  bool init(const std::string& path, int64_t originUs, int64_t durationMs) {
+    fmt_ = openInput(path);
+    if (!fmt_) return false;
+    const int stream = findSoundStream(fmt_.get());
+    if (stream < 0) return false;
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+      if (int(i) != stream) fmt_->streams[i]->discard = AVDISCARD_ALL;
+    const AVStream* st = fmt_->streams[stream];
+    dec_ = openDecoder(st, false);
+    if (!dec_ || !soundParametersOk(dec_->sample_rate, dec_->ch_layout.nb_channels)) return false;
+
+    AVChannelLayout inLayout;
+    if (dec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&inLayout, dec_->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&inLayout, &dec_->ch_layout) < 0)
+      return false;
+    // Mono is resampled as mono and then copied to both channels at full level (a stereo downmix would lower it).
+    outChannels_ = dec_->ch_layout.nb_channels == 1 ? 1 : kMixChannels;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, outChannels_);
+    SwrContext* rawSwr = nullptr;
+    const int r = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, dec_->sample_fmt,
+                                      dec_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    swr_.reset(rawSwr);
+    if (r < 0 || !swr_ || swr_init(swr_.get()) < 0) return false;
+
+    reader_ = std::make_unique<FrameReader>(fmt_.get(), dec_.get(), stream);
+    frame_.reset(av_frame_alloc());
+    if (!frame_ || !reader_->init()) return false;
+    if (!nextFrame()) return false;  // not one frame of sound
+    if (frame_->best_effort_timestamp != AV_NOPTS_VALUE) {
+      const int64_t firstUs = toMicros(frame_->best_effort_timestamp, st->time_base);
+      if (firstUs > originUs) {
+        const int64_t leadMs = std::min(microsToMs(firstUs - originUs), durationMs);
+        lead_ = size_t(av_rescale(leadMs, kMixRate, 1000));
+      }
+    }
+    return true;
+  }
+
+  // Decodes the next frame into frame_; false at the end of the track or at a frame that fails.
+  bool nextFrame() {
+    av_frame_unref(frame_.get());
+    used_ = 0;
+    if (reader_->next(frame_.get()) != FrameReader::Result::Frame) return false;
+    // The decoder's format is fixed for PCM and the usual codecs; a change mid-stream is not worth supporting.
+    return frame_->format == dec_->sample_fmt && frame_->sample_rate == dec_->sample_rate &&
+           frame_->ch_layout.nb_channels == dec_->ch_layout.nb_channels;
+  }
+
+  // Resamples the next slice of sound into buf_. False when there is no more.
+  bool refill() {
+    buf_.clear();
+    at_ = 0;
+    while (buf_.empty()) {
+      if (!reader_) return false;
+      if (used_ >= frame_->nb_samples && !nextFrame()) {
+        // The end (or a frame that failed): what the resampler still holds comes out, then nothing more.
+        const bool ok = resample(nullptr, 0);
+        release();
+        return ok && !buf_.empty();
+      }
+      const int n = std::min(kSliceSamples, frame_->nb_samples - used_);
+      const AVSampleFormat f = AVSampleFormat(frame_->format);
+      const int bytes = av_get_bytes_per_sample(f);
+      const int channels = frame_->ch_layout.nb_channels;
+      const bool planar = av_sample_fmt_is_planar(f);
+      const uint8_t* in[kMaxSoundChannels] = {};
+      for (int c = 0; c < (planar ? channels : 1); ++c)
+        in[c] = frame_->extended_data[c] + size_t(used_) * size_t(bytes) * size_t(planar ? 1 : channels);
+      used_ += n;
+      if (!resample(in, n)) {
+        release();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Appends the resampled sound of `n` input samples (nullptr to drain the resampler) to buf_, in stereo.
+  bool resample(const uint8_t** in, int n) {
+    const int cap = swr_get_out_samples(swr_.get(), n);
+    if (cap < 0) return false;
+    if (cap == 0) return true;
+    std::vector<int16_t>& out = outChannels_ == 1 ? mono_ : buf_;
+    out.resize(size_t(cap) * size_t(outChannels_));
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
+    const int got = swr_convert(swr_.get(), &dst, cap, in, n);
+    if (got < 0) return false;
+    out.resize(size_t(got) * size_t(outChannels_));
+    if (outChannels_ == 1) {
+      buf_.resize(mono_.size() * kMixChannels);
+      for (size_t i = 0; i < mono_.size(); ++i) buf_[2 * i] = buf_[2 * i + 1] = mono_[i];
+    }
+    return true;
+  }
+
+  // Lets go of the decoder once the track is over.
+  void release() {
+    reader_.reset();
+    frame_.reset();
+    swr_.reset();
+    dec_.reset();
+    fmt_.reset();
+  }
+
+  // Mixes (or, with no accumulator, passes over) up to `frames` frames: the silence before the sound, then the
+  // sound as it is decoded.
+  bool pull(int32_t* acc, size_t frames) {
+    if (done_) return false;
+    const size_t silent = std::min(frames, lead_);
+    lead_ -= silent;
+    frames -= silent;
+    if (acc) acc += silent * kMixChannels;
+    while (frames > 0) {
+      if (at_ >= buf_.size() && !refill()) {
+        done_ = true;
+        return false;
+      }
+      const size_t n = std::min(frames, (buf_.size() - at_) / kMixChannels);
+      if (acc) {
+        const int16_t* src = buf_.data() + at_;
+        for (size_t i = 0; i < n * kMixChannels; ++i) acc[i] += src[i];
+        acc += n * kMixChannels;
+      }
+      at_ += n * kMixChannels;
+      frames -= n;
+    }
+    // Over with the call that mixes the last sample: the next slice is decoded now, to know whether there is one.
+    if (lead_ == 0 && at_ >= buf_.size() && !refill()) {
+      done_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  FormatPtr fmt_;
+  CodecPtr dec_;
+  SwrPtr swr_;
+  std::unique_ptr<FrameReader> reader_;
+  FramePtr frame_;
+  int used_ = 0;  // input samples of frame_ already resampled
+  int outChannels_ = kMixChannels;
+  std::vector<int16_t> buf_, mono_;  // resampled sound not mixed yet (stereo) from at_ on
+  size_t at_ = 0;
+  size_t lead_ = 0;  // frames of silence still to come before the sound
+  // Touched by the mixer under its lock, except done_, which the session reads.
   std::atomic<bool> done_{false};
 };
-
-// Appends the resampled sound of `n` input frames to `out` (interleaved, `channels` to a frame). `in` is nullptr to
-// drain the resampler.
-bool resampleInto(SwrContext* swr, const uint8_t** in, int n, int channels, std::vector<int16_t>& out) {
-  const int cap = swr_get_out_samples(swr, n);
-  if (cap < 0) return false;
-  if (cap == 0) return true;
-  const size_t old = out.size();
-  out.resize(old + size_t(cap) * channels);
-  uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + old);
-  const int got = swr_convert(swr, &dst, cap, in, n);
-  if (got < 0) return false;
-  out.resize(old + size_t(got) * channels);
-  return true;
-}
-
-// Decodes the whole sound track of the file into the mixer's format. Sound that starts after the movie's time 0
-// is preceded by silence. nullopt when there is no sound track or any part of it fails to decode.
-std::optional<PcmData> decodeSound(const std::string& path, int64_t originUs, int64_t durationMs) {
-  FormatPtr fmt = openInput(path);
-  if (!fmt) return std::nullopt;
-  const int stream = findStream(fmt.get(), AVMEDIA_TYPE_AUDIO);
-  if (stream < 0) return std::nullopt;
-  for (unsigned i = 0; i < fmt->nb_streams; ++i)
-    if (int(i) != stream) fmt->streams[i]->discard = AVDISCARD_ALL;
-  const AVStream* st = fmt->streams[stream];
-  CodecPtr dec = openDecoder(st, false);
-  if (!dec || dec->sample_rate <= 0 || dec->ch_layout.nb_channels <= 0) return std::nullopt;
-
-  AVChannelLayout inLayout;
-  if (dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_default(&inLayout, dec->ch_layout.nb_channels);
-  else if (av_channel_layout_copy(&inLayout, &dec->ch_layout) < 0)
-    return std::nullopt;
-  // Mono is resampled as mono and then copied to both channels at full level (a stereo downmix would lower it).
-  const int outChannels = dec->ch_layout.nb_channels == 1 ? 1 : kMixChannels;
-  AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, outChannels);
-  SwrContext* rawSwr = nullptr;
-  const int r = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, dec->sample_fmt,
-                                    dec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
-  av_channel_layout_uninit(&outLayout);
-  SwrPtr swr(rawSwr);
-  if (r < 0 || !swr || swr_init(swr.get()) < 0) return std::nullopt;
-
-  FrameReader reader(fmt.get(), dec.get(), stream);
-  FramePtr frame(av_frame_alloc());
-  if (!frame || !reader.init()) return std::nullopt;
-
-  PcmData pcm;
-  int64_t firstUs = AV_NOPTS_VALUE;
-  for (;;) {
-    const auto res = reader.next(frame.get());
-    if (res == FrameReader::Result::End) break;
-    if (res == FrameReader::Result::Error) return std::nullopt;
-    if (firstUs == AV_NOPTS_VALUE && frame->best_effort_timestamp != AV_NOPTS_VALUE)
-      firstUs = toMicros(frame->best_effort_timestamp, st->time_base);
-    // The decoder's format is fixed for PCM and the usual codecs; a change mid-stream is not worth supporting.
-    if (frame->format != dec->sample_fmt || frame->sample_rate != dec->sample_rate ||
-        frame->ch_layout.nb_channels != dec->ch_layout.nb_channels)
-      return std::nullopt;
-    if (!resampleInto(swr.get(), const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples, outChannels,
-                      pcm.samples))
-      return std::nullopt;
-    av_frame_unref(frame.get());
-  }
-  if (!resampleInto(swr.get(), nullptr, 0, outChannels, pcm.samples)) return std::nullopt;
-  if (outChannels == 1) {
-    std::vector<int16_t> stereo(pcm.samples.size() * kMixChannels);
-    for (size_t i = 0; i < pcm.samples.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = pcm.samples[i];
-    pcm.samples.swap(stereo);
-  }
-
-  if (firstUs != AV_NOPTS_VALUE && firstUs > originUs) {
-    const int64_t leadMs = std::min(microsToMs(firstUs - originUs), durationMs);
-    const size_t lead = size_t(av_rescale(leadMs, kMixRate, 1000)) * kMixChannels;
-    pcm.samples.insert(pcm.samples.begin(), lead, int16_t(0));
-  }
-  return pcm;
-}
 
 class FfmpegMovieSession final : public MovieSession {
  public:
@@ -306,9 +382,7 @@ class FfmpegMovieSession final : public MovieSession {
     fetchNext();
     if (!haveNext_) return false;  // the first frame no longer decodes
 
-    if (hasAudio) {
-      if (auto pcm = decodeSound(path, originUs_, durationMs)) sound_ = std::make_shared<MovieSound>(std::move(*pcm));
-    }
+    if (hasAudio) sound_ = MovieSound::open(path, originUs_, durationMs);
     return true;
   }
 
@@ -465,7 +539,7 @@ std::shared_ptr<Movie> Movie::open(const std::string& path) {
     if (!fmt) return nullptr;
     const int vs = findStream(fmt.get(), AVMEDIA_TYPE_VIDEO);
     if (vs < 0) return nullptr;
-    const int as = findStream(fmt.get(), AVMEDIA_TYPE_AUDIO);
+    const int as = findSoundStream(fmt.get());  // a sound track that cannot be played counts for nothing
     AVStream* vst = fmt->streams[vs];
     CodecPtr dec = openDecoder(vst, true);
     PacketPtr pkt(av_packet_alloc());

@@ -15,7 +15,8 @@ class MovieSession;
 
 // An opened movie file (`FolderItem.OpenAsMovie`). Opening checks that the file decodes: it is a regular file
 // with a video stream whose first frame decodes and which holds every frame its header announces. Any container
-// and codec FFmpeg reads will do; the course's movies are AVIs.
+// and codec FFmpeg reads will do; the course's movies are AVIs. A sound track whose parameters no real file has
+// (a rate outside 4000..192000 Hz, no channel or more than 8) counts as no sound at all.
 class Movie {
  public:
   // nil for a file that cannot be opened or decoded. Never throws, never prints.
@@ -44,8 +45,8 @@ class Movie {
 
 using MoviePtr = std::shared_ptr<Movie>;
 
-// One play of a movie. Video is decoded on demand on the caller's thread; the sound is decoded whole when the
-// session starts and handed to the mixer as one source.
+// One play of a movie. Video is decoded on demand on the caller's thread; the sound is handed to the mixer as one
+// source that decodes the track as it is mixed, a slice at a time (a damaged frame of sound ends the sound there).
 //
 // A player asks nextFrameMs() when the next picture is due, sets a timer for it and calls advanceTo() then; the
 // picture has ended when nextFrameMs() is -1, the sound when audioDone() is true.

@@ -113,8 +113,9 @@ constexpr int kMaxPictureSide = 4096;
 PicturePtr NewPicture(int w, int h, int depth);
 
 // Decodes a Windows BMP file: 1, 4 and 8 bits with a palette (also RLE4 and RLE8), 16 bits (555 and bit fields),
-// 24 and 32 bits, bottom-up and top-down. Returns nil for anything it cannot read whole, or a picture over
-// 4096 by 4096. Never throws.
+// 24 and 32 bits, bottom-up and top-down. Returns nil for anything it cannot read whole, a picture over
+// 4096 by 4096, or an RLE picture of over a million pixels with less than a byte of stream per 128 of them (a
+// file that small cannot hold such a picture). Never throws.
 PicturePtr decodeBmp(std::span<const uint8_t> bytes);
 
 // The main screen's colour depth in bits (`Screen.Depth`).

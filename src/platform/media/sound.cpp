@@ -1,5 +1,7 @@
 // Sounds: each Sound owns at most one voice in the mixer.
 //
+// A sound holds its samples decoded, or (a long one) reads them from its file as it plays: see StreamVoice.
+//
 // The voice holds the shared samples and a pointer to its Sound's volume, never the Sound itself, so the mixer
 // cannot keep a Sound alive. The Sound removes its voice (under the mixer's lock) before it dies, which is what
 // makes that pointer safe: once removed, the voice is never mixed again.
@@ -58,7 +60,50 @@ struct Sound::Voice final : MixSource {
   size_t pos = 0;
 };
 
+// A voice of a sound read from its file as it plays. Each slice is decoded into a buffer and mixed by a Voice over
+// that buffer, so that volume is applied the same way to every sound.
+struct Sound::StreamVoice final : MixSource {
+  static constexpr size_t kSlice = 1024;  // frames decoded at a time
+
+  StreamVoice(std::shared_ptr<const WavStream> stream, const std::atomic<int>* volume)
+      : cursor(std::move(stream)), slice(std::make_shared<PcmData>()), voice(slice, volume) {
+    slice->samples.reserve(kSlice * kMixChannels);
+  }
+
+  bool mixInto(int32_t* acc, size_t frames) override {
+    while (frames > 0 && !cursor.done()) {
+      const size_t n = std::min(frames, kSlice);
+      slice->samples.resize(n * kMixChannels);
+      const size_t got = cursor.read(slice->samples.data(), n);
+      slice->samples.resize(got * kMixChannels);
+      voice.pos = 0;
+      voice.mixInto(acc, got);
+      acc += got * kMixChannels;
+      frames -= got;
+    }
+    return !cursor.done();
+  }
+
+  bool skip(size_t frames) override {
+    cursor.skip(frames);
+    return !cursor.done();
+  }
+
+  WavStream::Cursor cursor;
+  std::shared_ptr<PcmData> slice;
+  Voice voice;
+};
+
 Sound::Sound(std::shared_ptr<const PcmData> pcm, std::string name) : pcm_(std::move(pcm)), name_(std::move(name)) {}
+
+Sound::Sound(Streamed, std::shared_ptr<const WavStream> stream, std::string name)
+    : stream_(std::move(stream)), name_(std::move(name)) {}
+
+std::shared_ptr<Sound> Sound::streamed(std::shared_ptr<const WavStream> stream, std::string name) {
+  return std::shared_ptr<Sound>(new Sound(Streamed{}, std::move(stream), std::move(name)));
+}
+
+size_t Sound::frames() const { return pcm_ ? pcm_->frames() : stream_ ? stream_->frames() : 0; }
 
 Sound::~Sound() { Stop(); }
 
@@ -67,12 +112,15 @@ int Sound::Volume() const { return volume_.load(); }
 void Sound::Volume(int v) { volume_.store(std::clamp(v, 0, 200)); }
 
 void Sound::Play() {
-  if (!pcm_ || pcm_->frames() == 0) return;
+  if (frames() == 0) return;
   Mixer& mixer = Mixer::get();
   {
     std::lock_guard lk(mixer.lock());
     if (voice_) mixer.remove(voice_.get());
-    voice_ = std::make_shared<Voice>(pcm_, &volume_);
+    if (pcm_)
+      voice_ = std::make_shared<Voice>(pcm_, &volume_);
+    else
+      voice_ = std::make_shared<StreamVoice>(stream_, &volume_);
     mixer.add(voice_);
   }
   mixer.log(name_, Mixer::now(), Volume());
@@ -92,9 +140,8 @@ bool Sound::IsPlaying() const {
 }
 
 int64_t Sound::durationMs() const {
-  if (!pcm_) return 0;
-  const auto frames = static_cast<int64_t>(pcm_->frames());
-  return (frames * 1000 + kMixRate - 1) / kMixRate;
+  const auto n = static_cast<int64_t>(frames());
+  return (n * 1000 + kMixRate - 1) / kMixRate;
 }
 
 }  // namespace pf

@@ -38,6 +38,48 @@ constexpr size_t kMaxWavBytes = size_t{64} << 20;
 constexpr size_t kMaxDecodedFrames = size_t{64} << 20;  // about 25 minutes at kMixRate, 256 MiB of samples
 std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes);
 
+// A WAV file decoded as it plays, for sounds too long to hold decoded: only the file's headers are read when it
+// opens, and each reader decodes a block or so at a time. Decodes what decodeWav decodes, sample for sample.
+//
+// It takes what decodeWav takes, judged from the headers and the first block; a damaged ADPCM block further on
+// (which makes decodeWav refuse the whole file) ends the sound before the first frame that needs it.
+class WavStream {
+ public:
+  // Opens the WAV file on `fd`, a regular file of at most kMaxWavBytes opened for reading; the stream owns the
+  // descriptor and closes it. nil for a file decodeWav would refuse on its headers, sizes or first block.
+  static std::shared_ptr<const WavStream> open(int fd);
+  ~WavStream();
+  WavStream(const WavStream&) = delete;
+  WavStream& operator=(const WavStream&) = delete;
+
+  // The length in mixer frames, as decodeWav's (before any damage further on is found).
+  size_t frames() const;
+
+  // One reader's place in the stream, from its start. Not shared between threads.
+  class Cursor {
+   public:
+    explicit Cursor(std::shared_ptr<const WavStream> stream);
+    ~Cursor();
+    Cursor(Cursor&&) noexcept;
+    // Decodes up to `n` frames into `out` (interleaved stereo at kMixRate) and moves on; returns how many, fewer
+    // than `n` only at the end. A piece of the file that can no longer be read plays as silence.
+    size_t read(int16_t* out, size_t n);
+    // Moves on by up to `n` frames as read() would, without decoding them; returns how many.
+    size_t skip(size_t n);
+    // True once the last frame has been read or skipped.
+    bool done() const;
+
+   private:
+    struct State;
+    std::unique_ptr<State> st_;
+  };
+
+ private:
+  struct Info;
+  explicit WavStream(std::unique_ptr<Info> info);
+  std::unique_ptr<Info> info_;
+};
+
 // Something the mixer plays. Sources are mixed under the mixer's lock.
 class MixSource {
  public:
@@ -99,6 +141,8 @@ class Mixer {
 class Sound {
  public:
   Sound(std::shared_ptr<const PcmData> pcm, std::string name);
+  // A sound decoded from its file as it plays.
+  static std::shared_ptr<Sound> streamed(std::shared_ptr<const WavStream> stream, std::string name);
   ~Sound();
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
@@ -122,10 +166,15 @@ class Sound {
 
  private:
   struct Voice;
+  struct StreamVoice;
+  struct Streamed {};
+  Sound(Streamed, std::shared_ptr<const WavStream> stream, std::string name);
+  size_t frames() const;
   std::shared_ptr<const PcmData> pcm_;
+  std::shared_ptr<const WavStream> stream_;
   std::string name_;
   std::atomic<int> volume_{100};
-  std::shared_ptr<Voice> voice_;
+  std::shared_ptr<MixSource> voice_;
   LiveCount<Sound> live_;
 };
 

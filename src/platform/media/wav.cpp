@@ -9,118 +9,15 @@
 #include <optional>
 
 #include "platform/media/sound.h"
+#include "platform/media/wav_codec.h"
 
-namespace pf {
+namespace pf::wav {
 namespace {
 
-constexpr uint16_t kFormatPcm = 0x0001;
-constexpr uint16_t kFormatMsAdpcm = 0x0002;
-constexpr uint16_t kFormatImaAdpcm = 0x0011;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint32_t kMinRate = 4000;
 constexpr uint32_t kMaxRate = 192000;
 
-uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t rds16(const uint8_t* p) { return static_cast<int16_t>(rd16(p)); }
-uint32_t rd32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-bool isId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
-
 int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
-
-struct Format {
-  uint16_t tag = 0;
-  int channels = 0;
-  uint32_t rate = 0;
-  size_t blockAlign = 0;
-  uint16_t bits = 0;
-  std::span<const uint8_t> extra;  // the bytes after cbSize, clipped to the chunk
-};
-
-std::optional<Format> parseFmt(std::span<const uint8_t> body) {
-  if (body.size() < 16) return std::nullopt;
-  Format f;
-  f.tag = rd16(body.data());
-  f.channels = rd16(body.data() + 2);
-  f.rate = rd32(body.data() + 4);
-  f.blockAlign = rd16(body.data() + 12);
-  f.bits = rd16(body.data() + 14);
-  if (body.size() >= 18) {
-    const size_t cb = rd16(body.data() + 16);
-    f.extra = body.subspan(18, std::min(cb, body.size() - 18));
-  }
-  if (f.tag == kFormatExtensible) {
-    // The sub-format GUID starts with the real format tag; only PCM is taken inside the extensible wrapper.
-    if (f.extra.size() < 22 || rd16(f.extra.data() + 6) != kFormatPcm) return std::nullopt;
-    f.tag = kFormatPcm;
-  }
-  if (f.channels < 1 || f.channels > 2) return std::nullopt;
-  if (f.rate < kMinRate || f.rate > kMaxRate) return std::nullopt;
-  return f;
-}
-
-struct Chunks {
-  std::optional<Format> fmt;
-  std::span<const uint8_t> data;
-  bool haveData = false;
-};
-
-// Walks the chunks after "WAVE". Unknown chunks are skipped; a chunk that claims more bytes than the file has is
-// a truncated file, unless the "fmt " and "data" chunks were both found before it.
-std::optional<Chunks> walkChunks(std::span<const uint8_t> bytes) {
-  Chunks c;
-  size_t pos = 12;
-  while (bytes.size() - pos >= 8) {
-    const uint8_t* hdr = bytes.data() + pos;
-    const size_t size = rd32(hdr + 4);
-    pos += 8;
-    if (size > bytes.size() - pos) return std::nullopt;
-    const auto body = bytes.subspan(pos, size);
-    if (isId(hdr, "fmt ") && !c.fmt) {
-      c.fmt = parseFmt(body);
-      if (!c.fmt) return std::nullopt;
-    } else if (isId(hdr, "data") && !c.haveData) {
-      c.data = body;
-      c.haveData = true;
-    }
-    if (c.fmt && c.haveData) return c;
-    pos += size;
-    if (size % 2 == 1) {
-      if (pos == bytes.size()) break;  // a last odd chunk may lack its pad byte
-      ++pos;
-    }
-  }
-  return std::nullopt;
-}
-
-// Samples at the file's rate, interleaved by the file's channel count.
-struct Decoded {
-  std::vector<int16_t> samples;
-  int channels = 0;
-  size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
-};
-
-// ---- PCM
-
-std::optional<Decoded> decodePcm(const Format& f, std::span<const uint8_t> data) {
-  if (f.bits != 8 && f.bits != 16) return std::nullopt;
-  const size_t bytesPerSample = f.bits / 8;
-  const size_t frameBytes = bytesPerSample * static_cast<size_t>(f.channels);
-  const size_t frames = data.size() / frameBytes;  // a trailing partial frame is dropped
-  if (frames == 0) return std::nullopt;
-  Decoded d;
-  d.channels = f.channels;
-  const size_t n = frames * static_cast<size_t>(f.channels);
-  d.samples.resize(n);
-  if (f.bits == 8) {
-    for (size_t i = 0; i < n; ++i) d.samples[i] = static_cast<int16_t>((data[i] - 128) * 256);
-  } else {
-    for (size_t i = 0; i < n; ++i) d.samples[i] = rds16(data.data() + 2 * i);
-  }
-  return d;
-}
 
 // ---- IMA ADPCM
 //
@@ -151,72 +48,6 @@ struct ImaState {
   }
 };
 
-// Decodes one (possibly short, final) block into `out`, which has room for `count` frames. `block` holds at least
-// the headers and whole groups for `count` samples.
-// Decodes the ADPCM blocks of `data`: whole blocks of `perBlock` frames, then a last short block of `lastCount`.
-template <class DecodeBlock>
-std::optional<Decoded> decodeBlocks(const Format& f, std::span<const uint8_t> data, size_t perBlock, size_t lastCount,
-                                    DecodeBlock decodeBlock) {
-  const size_t ch = f.channels;
-  const size_t fullBlocks = data.size() / f.blockAlign;
-  const size_t frames = fullBlocks * perBlock + lastCount;
-  if (frames == 0 || frames > kMaxDecodedFrames) return std::nullopt;
-
-  Decoded d;
-  d.channels = f.channels;
-  d.samples.resize(frames * ch);
-  int16_t* out = d.samples.data();
-  for (size_t b = 0; b <= fullBlocks; ++b) {
-    const size_t count = b < fullBlocks ? perBlock : lastCount;
-    if (count == 0) break;
-    const auto block = data.subspan(b * f.blockAlign, std::min(f.blockAlign, data.size() - b * f.blockAlign));
-    if (!decodeBlock(block, count, out)) return std::nullopt;
-    out += count * ch;
-  }
-  return d;
-}
-
-bool decodeImaBlock(std::span<const uint8_t> block, int channels, size_t count, int16_t* out) {
-  const auto ch = static_cast<size_t>(channels);
-  std::array<ImaState, 2> st;
-  for (size_t c = 0; c < ch; ++c) {
-    const uint8_t* h = block.data() + 4 * c;
-    st[c].predictor = rds16(h);
-    if (h[2] > 88) return false;
-    st[c].index = h[2];
-    out[c] = static_cast<int16_t>(st[c].predictor);
-  }
-  const uint8_t* groups = block.data() + 4 * ch;
-  for (size_t first = 1, g = 0; first < count; first += 8, ++g) {
-    for (size_t c = 0; c < ch; ++c) {
-      const uint8_t* bytes = groups + (g * ch + c) * 4;
-      for (size_t j = 0; j < 8 && first + j < count; ++j) {
-        const unsigned nibble = (j % 2 == 0) ? (bytes[j / 2] & 0x0F) : (bytes[j / 2] >> 4);
-        out[(first + j) * ch + c] = st[c].expand(nibble);
-      }
-    }
-  }
-  return true;
-}
-
-std::optional<Decoded> decodeIma(const Format& f, std::span<const uint8_t> data) {
-  const auto ch = static_cast<size_t>(f.channels);
-  const size_t header = 4 * ch;
-  const size_t group = 4 * ch;
-  if (f.bits != 4 || f.blockAlign <= header || (f.blockAlign - header) % group != 0) return std::nullopt;
-  size_t perBlock = 1 + (f.blockAlign - header) / group * 8;
-  if (f.extra.size() >= 2) {
-    const size_t stated = rd16(f.extra.data());
-    if (stated > perBlock) return std::nullopt;
-    if (stated > 0) perBlock = stated;
-  }
-  const size_t rest = data.size() % f.blockAlign;
-  const size_t lastCount = rest >= header ? std::min(perBlock, 1 + (rest - header) / group * 8) : 0;
-  return decodeBlocks(f, data, perBlock, lastCount, [&](std::span<const uint8_t> block, size_t count, int16_t* out) {
-    return decodeImaBlock(block, f.channels, count, out);
-  });
-}
-
 // ---- MS ADPCM
 //
 // A block holds per channel a predictor index (bytes), an initial delta, then the second and the first sample
@@ -245,6 +76,199 @@ struct MsState {
   }
 };
 
+std::optional<Layout> imaLayout(const Format& f, size_t dataSize) {
+  const auto ch = static_cast<size_t>(f.channels);
+  const size_t header = 4 * ch;
+  const size_t group = 4 * ch;
+  if (f.bits != 4 || f.blockAlign <= header || (f.blockAlign - header) % group != 0) return std::nullopt;
+  Layout l;
+  l.headerBytes = header;
+  l.perBlock = 1 + (f.blockAlign - header) / group * 8;
+  if (f.extra.size() >= 2) {
+    const size_t stated = rd16(f.extra.data());
+    if (stated > l.perBlock) return std::nullopt;
+    if (stated > 0) l.perBlock = stated;
+  }
+  const size_t rest = dataSize % f.blockAlign;
+  l.lastCount = rest >= header ? std::min(l.perBlock, 1 + (rest - header) / group * 8) : 0;
+  return l;
+}
+
+std::optional<Layout> msLayout(const Format& f, size_t dataSize) {
+  const auto ch = static_cast<size_t>(f.channels);
+  const size_t header = 7 * ch;
+  if (f.bits != 4 || f.blockAlign < header) return std::nullopt;
+  Layout l;
+  l.headerBytes = header;
+  l.perBlock = 2 + (f.blockAlign - header) * 2 / ch;
+  l.coefs.assign(kMsStandardCoefs.begin(), kMsStandardCoefs.end());
+  if (f.extra.size() >= 4) {
+    const size_t stated = rd16(f.extra.data());
+    const size_t numCoefs = rd16(f.extra.data() + 2);
+    if (stated > l.perBlock || numCoefs < 1 || numCoefs > 256 || f.extra.size() < 4 + 4 * numCoefs) return std::nullopt;
+    if (stated > 0) l.perBlock = stated;
+    if (l.perBlock < 2) return std::nullopt;
+    l.coefs.resize(numCoefs);
+    for (size_t i = 0; i < numCoefs; ++i) {
+      l.coefs[i] = {rds16(f.extra.data() + 4 + 4 * i), rds16(f.extra.data() + 6 + 4 * i)};
+    }
+  }
+  const size_t rest = dataSize % f.blockAlign;
+  l.lastCount = rest >= header ? std::min(l.perBlock, 2 + (rest - header) * 2 / ch) : 0;
+  return l;
+}
+
+// Samples at the file's rate, interleaved by the file's channel count.
+struct Decoded {
+  std::vector<int16_t> samples;
+  int channels = 0;
+  size_t frames() const { return samples.size() / static_cast<size_t>(channels); }
+};
+
+// Decodes the sound data whole.
+std::optional<Decoded> decodeData(const Format& f, const Layout& l, std::span<const uint8_t> data) {
+  Decoded d;
+  d.channels = f.channels;
+  const auto ch = static_cast<size_t>(f.channels);
+  d.samples.resize(l.frames * ch);
+  if (f.tag == kFormatPcm) {
+    decodePcmSamples(data, f.bits, d.samples.size(), d.samples.data());
+    return d;
+  }
+  int16_t* out = d.samples.data();
+  for (size_t b = 0; b <= l.fullBlocks; ++b) {
+    const size_t count = b < l.fullBlocks ? l.perBlock : l.lastCount;
+    if (count == 0) break;
+    const auto block = data.subspan(b * f.blockAlign, std::min(f.blockAlign, data.size() - b * f.blockAlign));
+    const bool ok = f.tag == kFormatImaAdpcm ? decodeImaBlock(block, f.channels, count, out)
+                                             : decodeMsBlock(block, f.channels, count, l.coefs, out);
+    if (!ok) return std::nullopt;
+    out += count * ch;
+  }
+  return d;
+}
+
+std::shared_ptr<const PcmData> toMixFormat(const Decoded& d, uint32_t rate) {
+  const size_t inFrames = d.frames();
+  const uint64_t outFrames64 = mixFramesOf(inFrames, rate);
+  if (outFrames64 > kMaxDecodedFrames) return nullptr;
+  const auto outFrames = static_cast<size_t>(outFrames64);
+  const auto ch = static_cast<size_t>(d.channels);
+
+  auto pcm = std::make_shared<PcmData>();
+  pcm->samples.resize(outFrames * kMixChannels);
+  int16_t* out = pcm->samples.data();
+  const int16_t* in = d.samples.data();
+  for (size_t i = 0; i < outFrames; ++i) {
+    const Position p = positionOf(i, rate, inFrames);
+    for (size_t c = 0; c < kMixChannels; ++c) {
+      const size_t src = std::min(c, ch - 1);  // mono feeds both sides
+      out[i * kMixChannels + c] = lerp(in[p.idx * ch + src], in[p.next * ch + src], p.frac);
+    }
+  }
+  return pcm;
+}
+
+std::shared_ptr<const PcmData> decode(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 12 || bytes.size() > kMaxWavBytes) return nullptr;
+  if (!isId(bytes.data(), "RIFF") || !isId(bytes.data() + 8, "WAVE")) return nullptr;
+  const auto places = walkChunks(bytes.size(), [&](uint64_t at, uint8_t* out) {
+    std::memcpy(out, bytes.data() + at, 8);
+    return true;
+  });
+  if (!places) return nullptr;
+  const auto f = parseFmt(bytes.subspan(places->fmtOffset, places->fmtSize));
+  if (!f) return nullptr;
+  const auto data = bytes.subspan(places->dataOffset, places->dataSize);
+  const auto l = layoutOf(*f, data.size());
+  if (!l) return nullptr;
+  const auto d = decodeData(*f, *l, data);
+  if (!d || d->frames() == 0) return nullptr;
+  return toMixFormat(*d, f->rate);
+}
+
+}  // namespace
+
+std::optional<Format> parseFmt(std::span<const uint8_t> body) {
+  if (body.size() < 16) return std::nullopt;
+  Format f;
+  f.tag = rd16(body.data());
+  f.channels = rd16(body.data() + 2);
+  f.rate = rd32(body.data() + 4);
+  f.blockAlign = rd16(body.data() + 12);
+  f.bits = rd16(body.data() + 14);
+  if (body.size() >= 18) {
+    const size_t cb = rd16(body.data() + 16);
+    f.extra = body.subspan(18, std::min(cb, body.size() - 18));
+  }
+  if (f.tag == kFormatExtensible) {
+    // The sub-format GUID starts with the real format tag; only PCM is taken inside the extensible wrapper.
+    if (f.extra.size() < 22 || rd16(f.extra.data() + 6) != kFormatPcm) return std::nullopt;
+    f.tag = kFormatPcm;
+  }
+  if (f.channels < 1 || f.channels > 2) return std::nullopt;
+  if (f.rate < kMinRate || f.rate > kMaxRate) return std::nullopt;
+  return f;
+}
+
+std::optional<Layout> layoutOf(const Format& f, size_t dataSize) {
+  std::optional<Layout> l;
+  switch (f.tag) {
+    case kFormatPcm:
+      if (f.bits != 8 && f.bits != 16) return std::nullopt;
+      l.emplace();
+      l->frameBytes = f.bits / 8 * static_cast<size_t>(f.channels);
+      l->frames = dataSize / l->frameBytes;  // a trailing partial frame is dropped
+      return l->frames == 0 ? std::nullopt : l;
+    case kFormatImaAdpcm:
+      l = imaLayout(f, dataSize);
+      break;
+    case kFormatMsAdpcm:
+      l = msLayout(f, dataSize);
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (!l) return std::nullopt;
+  l->fullBlocks = dataSize / f.blockAlign;
+  l->frames = l->fullBlocks * l->perBlock + l->lastCount;
+  if (l->frames == 0 || l->frames > kMaxDecodedFrames) return std::nullopt;
+  return l;
+}
+
+bool blockHeaderOk(const Format& f, const Layout& l, std::span<const uint8_t> block) {
+  const auto ch = static_cast<size_t>(f.channels);
+  if (block.size() < l.headerBytes) return false;
+  for (size_t c = 0; c < ch; ++c) {
+    if (f.tag == kFormatImaAdpcm && block[4 * c + 2] > 88) return false;
+    if (f.tag == kFormatMsAdpcm && block[c] >= l.coefs.size()) return false;
+  }
+  return true;
+}
+
+bool decodeImaBlock(std::span<const uint8_t> block, int channels, size_t count, int16_t* out) {
+  const auto ch = static_cast<size_t>(channels);
+  std::array<ImaState, 2> st;
+  for (size_t c = 0; c < ch; ++c) {
+    const uint8_t* h = block.data() + 4 * c;
+    st[c].predictor = rds16(h);
+    if (h[2] > 88) return false;
+    st[c].index = h[2];
+    out[c] = static_cast<int16_t>(st[c].predictor);
+  }
+  const uint8_t* groups = block.data() + 4 * ch;
+  for (size_t first = 1, g = 0; first < count; first += 8, ++g) {
+    for (size_t c = 0; c < ch; ++c) {
+      const uint8_t* bytes = groups + (g * ch + c) * 4;
+      for (size_t j = 0; j < 8 && first + j < count; ++j) {
+        const unsigned nibble = (j % 2 == 0) ? (bytes[j / 2] & 0x0F) : (bytes[j / 2] >> 4);
+        out[(first + j) * ch + c] = st[c].expand(nibble);
+      }
+    }
+  }
+  return true;
+}
+
 bool decodeMsBlock(std::span<const uint8_t> block, int channels, size_t count,
                    const std::vector<std::array<int, 2>>& coefs, int16_t* out) {
   const auto ch = static_cast<size_t>(channels);
@@ -269,97 +293,43 @@ bool decodeMsBlock(std::span<const uint8_t> block, int channels, size_t count,
   return true;
 }
 
-std::optional<Decoded> decodeMs(const Format& f, std::span<const uint8_t> data) {
-  const auto ch = static_cast<size_t>(f.channels);
-  const size_t header = 7 * ch;
-  if (f.bits != 4 || f.blockAlign < header) return std::nullopt;
-  size_t perBlock = 2 + (f.blockAlign - header) * 2 / ch;
-  std::vector<std::array<int, 2>> coefs(kMsStandardCoefs.begin(), kMsStandardCoefs.end());
-  if (f.extra.size() >= 4) {
-    const size_t stated = rd16(f.extra.data());
-    const size_t numCoefs = rd16(f.extra.data() + 2);
-    if (stated > perBlock || numCoefs < 1 || numCoefs > 256 || f.extra.size() < 4 + 4 * numCoefs) return std::nullopt;
-    if (stated > 0) perBlock = stated;
-    if (perBlock < 2) return std::nullopt;
-    coefs.resize(numCoefs);
-    for (size_t i = 0; i < numCoefs; ++i) {
-      coefs[i] = {rds16(f.extra.data() + 4 + 4 * i), rds16(f.extra.data() + 6 + 4 * i)};
-    }
+void decodePcmSamples(std::span<const uint8_t> data, int bits, size_t n, int16_t* out) {
+  if (bits == 8) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>((data[i] - 128) * 256);
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = rds16(data.data() + 2 * i);
   }
-  const size_t rest = data.size() % f.blockAlign;
-  const size_t lastCount = rest >= header ? std::min(perBlock, 2 + (rest - header) * 2 / ch) : 0;
-  return decodeBlocks(f, data, perBlock, lastCount, [&](std::span<const uint8_t> block, size_t count, int16_t* out) {
-    return decodeMsBlock(block, f.channels, count, coefs, out);
-  });
 }
 
-// ---- Conversion to the mixer's format
+uint64_t mixFramesOf(size_t inFrames, uint32_t rate) {
+  return std::max<uint64_t>(1, (static_cast<uint64_t>(inFrames) * kMixRate + rate / 2) / rate);
+}
+
+Position positionOf(size_t i, uint32_t rate, size_t inFrames) {
+  // Output frame i sits at i * rate / kMixRate input frames.
+  const uint64_t at = static_cast<uint64_t>(i) * rate;
+  size_t idx = static_cast<size_t>(at / kMixRate);
+  uint64_t frac = at % kMixRate;
+  if (idx >= inFrames) {
+    idx = inFrames - 1;
+    frac = 0;
+  }
+  return Position{idx, idx + 1 < inFrames ? idx + 1 : idx, frac};
+}
 
 int16_t lerp(int a, int b, uint64_t frac) {
-  // a + (b - a) * frac / kMixRate, rounded to nearest, ties away from zero.
   const int64_t v = static_cast<int64_t>(a) * kMixRate + static_cast<int64_t>(b - a) * static_cast<int64_t>(frac);
   const int64_t half = kMixRate / 2;
   return clamp16(v >= 0 ? (v + half) / kMixRate : -((-v + half) / kMixRate));
 }
 
-std::shared_ptr<const PcmData> toMixFormat(const Decoded& d, uint32_t rate) {
-  const size_t inFrames = d.frames();
-  const uint64_t outFrames64 = std::max<uint64_t>(1, (static_cast<uint64_t>(inFrames) * kMixRate + rate / 2) / rate);
-  if (outFrames64 > kMaxDecodedFrames) return nullptr;
-  const auto outFrames = static_cast<size_t>(outFrames64);
-  const auto ch = static_cast<size_t>(d.channels);
+}  // namespace pf::wav
 
-  auto pcm = std::make_shared<PcmData>();
-  pcm->samples.resize(outFrames * kMixChannels);
-  int16_t* out = pcm->samples.data();
-  const int16_t* in = d.samples.data();
-  for (size_t i = 0; i < outFrames; ++i) {
-    // Output frame i sits at i * rate / kMixRate input frames.
-    const uint64_t at = static_cast<uint64_t>(i) * rate;
-    size_t idx = static_cast<size_t>(at / kMixRate);
-    uint64_t frac = at % kMixRate;
-    if (idx >= inFrames) {
-      idx = inFrames - 1;
-      frac = 0;
-    }
-    const size_t next = idx + 1 < inFrames ? idx + 1 : idx;
-    for (size_t c = 0; c < kMixChannels; ++c) {
-      const size_t src = std::min(c, ch - 1);  // mono feeds both sides
-      out[i * kMixChannels + c] = lerp(in[idx * ch + src], in[next * ch + src], frac);
-    }
-  }
-  return pcm;
-}
-
-std::shared_ptr<const PcmData> decode(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 12 || bytes.size() > kMaxWavBytes) return nullptr;
-  if (!isId(bytes.data(), "RIFF") || !isId(bytes.data() + 8, "WAVE")) return nullptr;
-  const auto chunks = walkChunks(bytes);
-  if (!chunks) return nullptr;
-  const Format& f = *chunks->fmt;
-  std::optional<Decoded> d;
-  switch (f.tag) {
-    case kFormatPcm:
-      d = decodePcm(f, chunks->data);
-      break;
-    case kFormatImaAdpcm:
-      d = decodeIma(f, chunks->data);
-      break;
-    case kFormatMsAdpcm:
-      d = decodeMs(f, chunks->data);
-      break;
-    default:
-      return nullptr;
-  }
-  if (!d || d->frames() == 0) return nullptr;
-  return toMixFormat(*d, f.rate);
-}
-
-}  // namespace
+namespace pf {
 
 std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes) {
   try {
-    return decode(bytes);
+    return wav::decode(bytes);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -115,7 +115,6 @@ class Canvas : public Control {
 
   PicturePtr backdrop_;
   std::unique_ptr<Picture> layer_;
-  bool layerDirty_ = false;
 };
 
 // `StaticText`: a label with a transparent background.

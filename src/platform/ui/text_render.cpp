@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
@@ -26,6 +27,7 @@ namespace pf {
 namespace {
 
 constexpr size_t kCacheEntries = 256;
+constexpr size_t kCacheBytes = size_t(32) << 20;  // texts and pixels held by the cache, at most
 constexpr uint8_t kOpaque = 128;  // the solid rendering gives alpha 0 or 255 once converted
 
 enum class Family { Serif, Sans, Mono };
@@ -95,6 +97,7 @@ struct Renderer {
   std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
   std::list<std::pair<std::string, PicturePtr>> lru;  // most recent first
   std::unordered_map<std::string, std::list<std::pair<std::string, PicturePtr>>::iterator> index;
+  size_t bytes = 0;  // what the entries of lru hold: their keys (twice: the index has a copy) and pixels
 
   bool init() {
     if (!initTried) {
@@ -127,8 +130,12 @@ Renderer& renderer() {
   return *r;
 }
 
+// Bytes of text measured and drawn so far: the work of layout, which tests and benchmarks read.
+std::atomic<uint64_t> gLayoutBytes{0};
+
 int textWidth(TTF_Font* f, const std::string& s) {
   if (s.empty()) return 0;
+  gLayoutBytes.fetch_add(s.size(), std::memory_order_relaxed);
   int w = 0, h = 0;
   return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
 }
@@ -137,71 +144,133 @@ size_t utf8Len(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// Cuts the text into paragraphs at CR LF, CR and LF. Tabs show as spaces; other control characters are dropped.
-std::vector<std::string> paragraphs(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+// The most bytes one line of a picture `w` pixels wide holds. No glyph of a real font is narrower than a pixel,
+// so only text of zero-width characters reaches it; it keeps the cost of a line in proportion to the picture.
+size_t maxLineBytes(int w) { return 256 + 8 * size_t(std::max(w, 0)); }
+
+// The paragraph of `text` that starts at `pos`, up to the next CR LF, CR or LF; `pos` moves past that break, and
+// `more` turns false at the last paragraph (text that ends in a break ends in an empty paragraph). Tabs show as
+// spaces; other control characters are dropped.
+std::string nextParagraph(const std::string& text, size_t& pos, bool& more) {
+  std::string out;
+  while (pos < text.size()) {
+    const char c = text[pos++];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.emplace_back();
-    } else if (c == '\t') {
-      out.back() += ' ';
-    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
-      out.back() += c;
+      if (c == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+      return out;
     }
+    if (c == '\t')
+      out += ' ';
+    else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+      out += c;
   }
+  more = false;
   return out;
 }
 
-// Greedy word wrap at spaces; a word wider than the line is broken between characters. The space at which a
-// line breaks is not drawn. Stops once `lines` holds `maxLines`: what lies below the picture is never drawn, and
-// a paragraph of a million characters is then no slower than one that fills the picture.
-void wrapParagraph(TTF_Font* f, const std::string& para, int w, size_t maxLines, std::vector<std::string>& lines) {
-  std::vector<std::string> words;
-  size_t from = 0;
-  for (;;) {
-    const size_t sp = para.find(' ', from);
-    words.push_back(para.substr(from, sp == std::string::npos ? std::string::npos : sp - from));
-    if (sp == std::string::npos) break;
-    from = sp + 1;
+// The largest k in [0, hi] for which fits(k) holds, where fits holds up to some k and fails beyond it (fits(0)
+// is taken to hold). Gallops up from 0 and then halves, so a line of n pieces costs about 2 log n measures.
+template <class Fits>
+size_t longestFitting(size_t hi, Fits fits) {
+  size_t good = 0, bad = hi + 1, step = 1;
+  while (good + step < bad) {
+    if (!fits(good + step)) {
+      bad = good + step;
+      break;
+    }
+    good += step;
+    step *= 2;
   }
+  while (bad - good > 1) {
+    const size_t mid = good + (bad - good) / 2;
+    (fits(mid) ? good : bad) = mid;
+  }
+  return good;
+}
+
+// Greedy word wrap at spaces: a line takes words while they fit, and a word wider than the line is broken
+// between characters, as many as fit and at least one. The space at which a line breaks is not drawn, nor an
+// empty word (a second space) right after it. Widths grow as text is added, so the words (or characters) that fit
+// are found by a search rather than one at a time, and no line is measured beyond maxLineBytes.
+//
+// Stops once `lines` holds `maxLines`: what lies below the picture is never laid out, and a paragraph of a
+// million characters costs little more than one that fills the picture.
+void wrapParagraph(TTF_Font* f, const std::string& para, int w, size_t maxLines, std::vector<std::string>& lines) {
+  const size_t cap = maxLineBytes(w);
   const size_t before = lines.size();
   std::string line;
   bool fresh = true;  // nothing placed on this line yet
-  for (const std::string& word : words) {
+  size_t pos = 0;     // where the next word starts
+  bool wordsLeft = true;
+  auto wordEnd = [&](size_t from) {
+    const size_t sp = para.find(' ', from);
+    return sp == std::string::npos ? para.size() : sp;
+  };
+  auto skipWord = [&](size_t end) {
+    if (end >= para.size())
+      wordsLeft = false;
+    else
+      pos = end + 1;
+  };
+  while (wordsLeft) {
     if (lines.size() >= maxLines) return;
     if (!fresh) {
-      std::string joined = line + " " + word;
-      if (textWidth(f, joined) <= w) {
-        line = std::move(joined);
-        continue;
+      // Join the words that fit to the line. ends[k] is where the word k places after `pos` ends, found as the
+      // search asks for it.
+      std::vector<size_t> ends;
+      auto fits = [&](size_t m) {
+        while (ends.size() < m) {
+          if (!ends.empty() && ends.back() >= para.size()) return false;  // fewer than m words are left
+          const size_t from = ends.empty() ? pos : ends.back() + 1;
+          if (line.size() + 1 + (from - pos) > cap) return false;
+          ends.push_back(wordEnd(from));
+        }
+        const size_t end = ends[m - 1];
+        if (line.size() + 1 + (end - pos) > cap) return false;
+        return textWidth(f, line + " " + para.substr(pos, end - pos)) <= w;
+      };
+      const size_t m = longestFitting(cap, fits);
+      if (m > 0) {
+        const size_t end = ends[m - 1];
+        line += ' ';
+        line.append(para, pos, end - pos);
+        skipWord(end);
+        if (!wordsLeft) break;
       }
-      lines.push_back(line);
+      lines.push_back(std::move(line));
       line.clear();
       fresh = true;
-      if (word.empty()) continue;
-    }
-    // The part of the word not placed yet starts at `at`. A long rest is not measured whole: only its prefixes up
-    // to one line wide are.
-    constexpr size_t kMeasureWhole = 1024;
-    size_t at = 0;
-    while (word.size() - at > kMeasureWhole || textWidth(f, word.substr(at)) > w) {
-      // Take as many whole characters as fit, at least one.
-      size_t cut = at + utf8Len(static_cast<unsigned char>(word[at]));
-      while (cut < word.size()) {
-        const size_t next = cut + utf8Len(static_cast<unsigned char>(word[cut]));
-        if (next > word.size() || textWidth(f, word.substr(at, next - at)) > w) break;
-        cut = next;
+      if (lines.size() >= maxLines) return;
+      const size_t end = wordEnd(pos);
+      if (end == pos) {  // an empty word where the line broke
+        skipWord(end);
+        continue;
       }
-      cut = std::min(cut, word.size());
-      if (cut == word.size() && word.size() - at > kMeasureWhole) break;  // a long rest that fits after all
-      lines.push_back(word.substr(at, cut - at));
+    }
+    // A word at the start of a line. The part not placed yet starts at `at`.
+    const size_t end = wordEnd(pos);
+    size_t at = pos;
+    for (;;) {
+      const size_t rest = end - at;
+      if (rest <= cap && textWidth(f, para.substr(at, rest)) <= w) break;
+      // Break it: as many whole characters as fit, at least one.
+      std::vector<size_t> cuts;  // cuts[k - 1]: the end of the k-th character from `at`
+      for (size_t c = at; c < end && c - at < cap;) {
+        c = std::min(end, c + utf8Len(static_cast<unsigned char>(para[c])));
+        if (c - at > cap) break;
+        cuts.push_back(c);
+      }
+      const size_t k = longestFitting(cuts.size(), [&](size_t n) {
+        return n == 1 || textWidth(f, para.substr(at, cuts[n - 1] - at)) <= w;
+      });
+      const size_t cut = cuts[std::max<size_t>(k, 1) - 1];
+      lines.push_back(para.substr(at, cut - at));
       if (lines.size() >= maxLines) return;
       at = cut;
     }
-    line = word.substr(at);
+    line = para.substr(at, end - at);
     fresh = false;
+    skipWord(end);
   }
   if (!fresh || lines.size() == before) lines.push_back(line);
 }
@@ -209,6 +278,7 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int w, size_t maxLines,
 // Draws one line into the picture, `y` pixels from the top, aligned in the picture's width.
 void drawLine(TTF_Font* f, const std::string& line, Color color, Picture& pic, int align, int y) {
   if (line.empty()) return;
+  gLayoutBytes.fetch_add(line.size(), std::memory_order_relaxed);
   SDL_Surface* s = TTF_RenderUTF8_Solid(f, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
   if (!s) return;
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -236,17 +306,27 @@ PicturePtr render(const std::string& text, const TextStyle& style, int w, int h)
   auto pic = std::make_shared<Picture>(w, h, 32, kTransparent);
   TTF_Font* f = renderer().font(style);
   if (!f) return pic;  // no font installed: the label shows nothing
-  const std::vector<std::string> paras = paragraphs(displayText(text));
+  const std::string shown = displayText(text);
   std::vector<std::string> lines;
   const int skip = std::max(1, TTF_FontLineSkip(f));
+  size_t pos = 0;
+  bool more = true;
   if (style.multiline) {
     const size_t maxLines = size_t((h + skip - 1) / skip);  // the lines that start inside the picture
-    for (const std::string& p : paras) {
-      if (lines.size() >= maxLines) break;
-      wrapParagraph(f, p, w, maxLines, lines);
-    }
+    while (more && lines.size() < maxLines) wrapParagraph(f, nextParagraph(shown, pos, more), w, maxLines, lines);
   } else {
-    lines.push_back(paras.front());
+    // One line, unwrapped; of an endless one, no more than a line can hold.
+    std::string first = nextParagraph(shown, pos, more);
+    if (const size_t cap = maxLineBytes(w); first.size() > cap) {
+      size_t cut = 0;
+      while (cut < first.size()) {
+        const size_t next = cut + utf8Len(static_cast<unsigned char>(first[cut]));
+        if (next > cap) break;
+        cut = next;
+      }
+      first.resize(cut);
+    }
+    lines.push_back(std::move(first));
   }
   for (size_t i = 0; i < lines.size() && int64_t(i) * skip < h; ++i)
     drawLine(f, lines[i], style.color, *pic, style.align, int(i) * skip);
@@ -267,25 +347,41 @@ std::string cacheKey(const std::string& text, const TextStyle& s, int w, int h) 
   return key;
 }
 
+size_t entryBytes(const std::string& key, const PicturePtr& pic) {
+  return 2 * key.size() + size_t(pic->Width()) * size_t(pic->Height()) * sizeof(uint32_t);
+}
+
 }  // namespace
 
 PicturePtr renderText(const std::string& text, const TextStyle& style, int w, int h) {
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return nullptr;
   Renderer& r = renderer();
   std::lock_guard lock(r.mu);
-  const std::string key = cacheKey(text, style, w, h);
+  std::string key = cacheKey(text, style, w, h);
   if (auto it = r.index.find(key); it != r.index.end()) {
     r.lru.splice(r.lru.begin(), r.lru, it->second);
     return it->second->second;
   }
   PicturePtr pic = render(text, style, w, h);
-  r.lru.emplace_front(key, pic);
-  r.index[key] = r.lru.begin();
-  if (r.lru.size() > kCacheEntries) {
+  const size_t cost = entryBytes(key, pic);
+  if (cost > kCacheBytes) return pic;  // larger than the whole cache: not kept
+  r.lru.emplace_front(std::move(key), pic);
+  r.index[r.lru.front().first] = r.lru.begin();
+  r.bytes += cost;
+  while (r.lru.size() > kCacheEntries || r.bytes > kCacheBytes) {
+    r.bytes -= entryBytes(r.lru.back().first, r.lru.back().second);
     r.index.erase(r.lru.back().first);
     r.lru.pop_back();
   }
   return pic;
+}
+
+uint64_t textLayoutBytes() { return gLayoutBytes.load(std::memory_order_relaxed); }
+
+size_t textCacheBytes() {
+  Renderer& r = renderer();
+  std::lock_guard lock(r.mu);
+  return r.bytes;
 }
 
 }  // namespace pf

@@ -1,6 +1,8 @@
 // Renders label text into pictures, with SDL_ttf.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/media/picture.h"
@@ -26,8 +28,18 @@ struct TextStyle {
 // stays empty. Pictures hold no partial alpha, so glyphs are drawn without anti-aliasing (monochrome rendering
 // and hinting): every pixel is the text colour or transparent.
 //
-// Results are cached (the 256 most recent): the picture returned is shared and must not be drawn into.
-// nil for a size of zero or less, or above 4096, in either direction.
+// Work is in proportion to what the picture can show, not to the length of the text: lines below the picture
+// are not laid out, and no line holds more than a few bytes per pixel of its width (only zero-width characters
+// come near that; a single-line label draws at most that much of its first line).
+//
+// Results are cached (the 256 most recent, and no more than 32 MiB of texts and pixels in all): the picture
+// returned is shared and must not be drawn into. nil for a size of zero or less, or above 4096, in either
+// direction.
 PicturePtr renderText(const std::string& text, const TextStyle& style, int w, int h);
+
+// How many bytes of text have been measured and drawn since the program started: the work of layout.
+uint64_t textLayoutBytes();
+// What the cache of rendered texts holds now, in bytes.
+size_t textCacheBytes();
 
 }  // namespace pf

@@ -111,5 +111,47 @@ TEST_F(ContentReaders, ReadingGivesWayOncePerLineWithoutMovingTheClock) {
   EXPECT_EQ(doneAt, t0);
 }
 
+// A data file of a million lines once held the opening up for half a minute, giving way at every line. A read
+// still gives way during a long file, a bounded number of times, and never moves the clock.
+TEST_F(ContentReaders, LongFilesGiveWayABoundedNumberOfTimes) {
+  std::string big;
+  for (int k = 1; k <= 100000; ++k) big += "L" + std::to_string(k) + "\r\n";
+  put("DATAFILE/USEFUL.TXT", big);
+  std::string pairs;
+  while (pairs.size() < (size_t(1) << 20) - 16) pairs += "\r\n";
+  put("TXTFILES/P01.TXT", "one\r\ntwo" + pairs);
+  struct Case {
+    int line;
+    std::string expect;
+  };
+  for (const Case& c : {Case{1, "L1"}, Case{4, "L4"}, Case{99999, "L99999"}, Case{100000, "L100000"},
+                        Case{100001, ""}, Case{100002, ""}}) {
+    std::string got = "unset";
+    int otherRuns = 0;
+    bool done = false;
+    int64_t doneAt = -1;
+    pf::Thread reader("reader", [&] {
+      got = w().loadItem("/Volumes/Untitled/DATAFILE/USEFUL.TXT", c.line);
+      doneAt = h().now();
+      done = true;
+    });
+    pf::Thread other("other", [&] {
+      while (!done) {
+        ++otherRuns;
+        pf::yieldThread();
+      }
+    });
+    reader.Run();
+    other.Run();
+    const int64_t t0 = h().now();
+    h().runUntil([&] { return other.State() == pf::Thread::kNotRunning; }, 1000);
+    EXPECT_EQ(got, c.expect) << c.line;
+    EXPECT_EQ(doneAt, t0) << c.line;
+    EXPECT_GE(otherRuns, 100) << c.line;
+    EXPECT_LE(otherRuns, 300) << c.line;
+  }
+  EXPECT_TRUE(w().loadtxtfiles("P01.TXT") == "one\rtwo");
+}
+
 }  // namespace
 }  // namespace talvore::testing

@@ -1,50 +1,75 @@
 // One walk over the vocabulary page on the demo content: a category from the main menu, its first item, Next,
-// and back to the main menu.
+// Tutor with a real video, More, Previous, and back to the main menu. With TALVORE_DOCS_DIR set it also writes
+// the README's screenshots of the page and of Tutor mode there.
 #include <gtest/gtest.h>
 
-#include "shell/main_window.h"
-#include "shell/media.h"
-#include "support/course_fixture.h"
+#include <cstdlib>
+#include <filesystem>
 
-namespace talvore::testing {
+#include "course/vocabulary/vocabulary_scenario.h"
+
+namespace talvore::testing::vocabulary {
 namespace {
 
-class VocabularyDemoWalk : public CourseFixture {
- protected:
-  bool menuWaits() {
-    return w().PagePanel1().Value() == 1 && w().thr("ThrStart").State() == pf::Thread::kNotRunning &&
-           w().thr("ThrMain1").State() == pf::Thread::kNotRunning;
-  }
-  void clickOn(pf::Control& c) { h().click(c.Left() + c.Width() / 2, c.Top() + c.Height() / 2); }
-};
+using VocabularyDemoWalk = VocabularyTest;
 
-TEST_F(VocabularyDemoWalk, CategoryFirstItemNextAndBackToTheMenu) {
-  startOnDemo();
-  ASSERT_TRUE(h().runUntil([this] { return menuWaits(); }));
-  clickOn(w().cnv("btnFood", 0));
-  ASSERT_TRUE(h().runUntil([this] { return w().thr("ThrHol1").State() != pf::Thread::kNotRunning; }, 5000));
-  ASSERT_TRUE(waitIdle("ThrHol1", 30000));
-  EXPECT_EQ(w().PagePanel1().Value(), 3);
+TEST_F(VocabularyDemoWalk, CategoryItemsModesAndBackToTheMenu) {
+  if (!startOn(Content::Demo)) GTEST_SKIP() << "demo content not built";
+  const char* docs = std::getenv("TALVORE_DOCS_DIR");
+  auto shot = [&](const char* name) {
+    if (!docs) return;
+    std::filesystem::create_directories(docs);
+    EXPECT_TRUE(h().screenshot((std::filesystem::path(docs) / name).string())) << name;
+  };
+  const auto lines = readDiscLines(demoVolumes() + "/Untitled/DATAFILE/FOOD.TXT");
+  ASSERT_GE(lines.size(), 24u);
+  ASSERT_TRUE(runToMenu());
+  ASSERT_TRUE(chooseCategory(6));
   EXPECT_EQ(w().lab("LabCat").Text(), "Food");
-  EXPECT_FALSE(w().lab("LabEng").Text().empty());
+  EXPECT_EQ(w().lab("LabEng").Text(), lines[2]);
+  EXPECT_EQ(w().lab("LabMorvane").Text(), lines[3]);
   ASSERT_NE(w().cnv("cnvHolImg").Backdrop(), nullptr);
-  EXPECT_EQ(w().cnv("cnvHolImg").Backdrop()->Width(), 236);
   EXPECT_EQ(w().MouseCursor(), pf::Cursor::Standard);
-  const std::string first = w().lab("LabEng").Text();
+  const int64_t entry = *tl().first("ThrHol1", "running");
+  EXPECT_TRUE(tl().first("sound " + lines[8], "50", entry).has_value()) << "the first item's recording";
+  tl().runFor(200);
+  shot("vocabulary.png");
 
-  clickOn(w().cnv("btnHolNext"));
-  ASSERT_TRUE(h().runUntil([this] { return w().thr("ThrHolNext").State() != pf::Thread::kNotRunning; }, 1000));
-  ASSERT_TRUE(waitIdle("ThrHolNext", 30000));
+  ASSERT_TRUE(clickAndFinish("btnHolNext"));
   EXPECT_EQ(w().i, 12);
-  EXPECT_NE(w().lab("LabEng").Text(), first);
-  EXPECT_FALSE(w().lab("LabEng").Text().empty());
+  EXPECT_EQ(w().lab("LabEng").Text(), lines[14]);
 
-  clickOn(w().cnv("btnCategory"));
-  ASSERT_TRUE(h().runUntil([this] { return w().thr("ThrHolOut").State() != pf::Thread::kNotRunning; }, 1000));
-  ASSERT_TRUE(waitIdle("ThrHolOut", 5000));
+  // Tutor: the item's video plays in the picture's place to its end.
+  tl().runFor(300);
+  int64_t t0 = h().now();
+  clickOn("btnTutor");
+  ASSERT_TRUE(tl().runUntil([this] { return w().player("MoviePlayer2").isPlaying(); }, 1000));
+  EXPECT_EQ(w().player("MoviePlayer2").Movie()->path().substr(w().player("MoviePlayer2").Movie()->path().rfind('/') + 1),
+            lines[16]);
+  tl().runFor(1000);
+  shot("vocabulary-tutor.png");
+  ASSERT_TRUE(runUntilIdle("ThrHolTutor", 30000));
+  EXPECT_TRUE(tl().first("sound RECON02.WAV", "50", t0).has_value());
+  EXPECT_EQ(w().MouseCursor(), pf::Cursor::Standard);
+
+  // More, where the item has a second recording; else More is covered.
+  tl().runFor(300);
+  t0 = h().now();
+  if (lines[21] != "M005T.WAV") {
+    ASSERT_TRUE(clickAndFinish("btnmore"));
+    EXPECT_EQ(tl().first("sound " + lines[21], "100", t0), t0 + 10);
+  } else {
+    EXPECT_FALSE(w().cnv("btnmore").Enabled());
+  }
+
+  ASSERT_TRUE(clickAndFinish("btnHolPrev"));
   EXPECT_EQ(w().i, 0);
-  ASSERT_TRUE(h().runUntil([this] { return menuWaits(); }, 5000));
+  EXPECT_EQ(w().lab("LabEng").Text(), lines[2]);
+
+  ASSERT_TRUE(clickAndFinish("btnCategory"));
+  EXPECT_EQ(w().i, 0);
+  ASSERT_TRUE(runToMenu());
 }
 
 }  // namespace
-}  // namespace talvore::testing
+}  // namespace talvore::testing::vocabulary

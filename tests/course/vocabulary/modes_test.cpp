@@ -122,7 +122,9 @@ class ModeAfterModeTest : public VocabularyTest, public ::testing::WithParamInte
 TEST_P(ModeAfterModeTest, ShowsTheSecondMode) {
   const ModePair& p = GetParam();
   ASSERT_TRUE(openPage(1));
-  if (p.item == 1) ASSERT_TRUE(clickAndFinish("btnHolNext"));
+  if (p.item == 1) {
+    ASSERT_TRUE(clickAndFinish("btnHolNext"));
+  }
   ASSERT_TRUE(clickAndFinish(modeButton(p.first)));
   ASSERT_TRUE(clickAndFinish(modeButton(p.second)));
   // What the page should show: the entry leaves Illustration; More on an item without a second recording takes

@@ -264,6 +264,24 @@ TEST(Bmp, LargestSideDecodes) {
   }
 }
 
+// A tiny RLE file that claims the largest size once took 64 MiB that the course's picture cache then kept. Above a
+// million pixels, a compressed picture needs a byte of stream for every 128 of them.
+TEST(Bmp, RlePictureIsBoundedByItsStream) {
+  const Bytes endOfBitmap{0x00, 0x01};
+  EXPECT_FALSE(decode(fixtures::bmpFile(layout(4096, 4096, 8, BmpEncoding::Rle8, {0}), endOfBitmap)));
+  EXPECT_FALSE(decode(fixtures::bmpFile(layout(4096, 4096, 4, BmpEncoding::Rle4, {0}), endOfBitmap)));
+  EXPECT_FALSE(decode(fixtures::bmpFile(layout(1025, 1024, 8, BmpEncoding::Rle8, {0}), endOfBitmap)));
+  // Up to a million pixels, any stream will do.
+  EXPECT_TRUE(decode(fixtures::bmpFile(layout(1024, 1024, 8, BmpEncoding::Rle8, {0}), endOfBitmap)));
+  // A larger picture written in full runs is within the bound: rows of 255-pixel runs and an end of line.
+  std::vector<std::vector<uint8_t>> rows(1000, std::vector<uint8_t>(1200, 1));
+  const Bytes stream = fixtures::rleStream(1200, rows, false);
+  ASSERT_GE(stream.size() * 128, 1200u * 1000u);
+  const auto pic = decode(fixtures::bmpFile(layout(1200, 1000, 8, BmpEncoding::Rle8, kKRGBW), stream));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->pixel(1199, 999), R);
+}
+
 // ---- Bad input
 
 Bytes good24() { return fixtures::encodeBmp(layout(3, 2, 24), std::vector<uint32_t>(6, R)); }

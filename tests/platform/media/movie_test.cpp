@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -464,6 +465,71 @@ TEST_F(MovieTest, StopAndDestructionTakeTheSoundOutOfTheMixer) {
   EXPECT_EQ(Mixer::get().activeCount(), 1u);
   b.reset();
   EXPECT_EQ(Mixer::get().activeCount(), 0u);
+}
+
+// A small file whose sound track claims 10 samples a second (or 1) was resampled whole when a play started: 891 MB
+// and seconds on the event loop, or a failed allocation. Such a track counts as no sound: the picture plays alone,
+// for its own length.
+TEST_F(MovieTest, SoundWithAnAbsurdRateCountsAsNone) {
+  for (int rate : {10, 1, 200000}) {
+    SCOPED_TRACE(rate);
+    AviSpec s;
+    s.frames = 6;
+    s.audioRate = rate;
+    s.audioChannels = 1;
+    s.audioMs = int(int64_t(20000) * 1000 / rate);  // 20000 samples
+    const MoviePtr m = Movie::open(avi("absurd.avi", s));
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->hasAudio());
+    EXPECT_EQ(m->durationMs(), 600);
+    auto session = m->start();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->audioDone());
+    session->startAudio();
+    EXPECT_EQ(Mixer::get().activeCount(), 0u);
+  }
+}
+
+// The sound is decoded as it is mixed, a slice at a time: starting a play of a movie with half a minute of sound
+// holds a small part of it, and mixing or passing over it (the headless clock) ends on the same frame.
+TEST_F(MovieTest, SoundIsDecodedAsItPlays) {
+  AviSpec s;
+  s.frames = 3;
+  s.audioMs = 30000;  // 5.3 MB of samples
+  const MoviePtr m = Movie::open(avi("long_sound.avi", s));
+  ASSERT_NE(m, nullptr);
+  const size_t before = mallinfo2().uordblks;
+  auto session = m->start();
+  ASSERT_NE(session, nullptr);
+  session->startAudio();
+  int16_t buf[512 * kMixChannels];
+  for (int k = 0; k < 100; ++k) Mixer::get().mix(buf, 512);
+  EXPECT_LT(mallinfo2().uordblks, before + (size_t(2) << 20));
+  EXPECT_FALSE(session->audioDone());
+  session.reset();
+
+  AviSpec shortSound;
+  shortSound.audioMs = 700;
+  shortSound.audioRate = 22050;
+  const MoviePtr m2 = Movie::open(avi("short_sound.avi", shortSound));
+  ASSERT_NE(m2, nullptr);
+  size_t mixed = 0, skipped = 0;
+  auto a = m2->start();
+  ASSERT_NE(a, nullptr);
+  a->startAudio();
+  while (!a->audioDone()) {
+    Mixer::get().mix(buf, 100);
+    mixed += 100;
+  }
+  auto b = m2->start();
+  ASSERT_NE(b, nullptr);
+  b->startAudio();
+  while (!b->audioDone()) {
+    Mixer::get().skip(100);
+    skipped += 100;
+  }
+  EXPECT_EQ(mixed, skipped);
+  EXPECT_NEAR(double(mixed), 700 * 44.1, 100.0);
 }
 
 }  // namespace

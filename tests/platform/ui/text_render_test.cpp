@@ -182,3 +182,66 @@ TEST(TextRender, ResultsAreCachedAndOddSizesAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Layout work grows with what the label can show, never with the length of its text: a content line of a
+// megabyte without a space once froze the window for minutes while its lines were measured over and over.
+TEST(TextRender, LongTextsCostWhatTheLabelShows) {
+  auto repeat = [](const std::string& unit, size_t n) {
+    std::string s;
+    s.reserve(unit.size() * n);
+    for (size_t i = 0; i < n; ++i) s += unit;
+    return s;
+  };
+  const size_t mib = size_t(1) << 20;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool multiline;
+  };
+  const Case cases[] = {
+      {"one long word", std::string(mib, 'W'), true},
+      {"a short word, then a long one", "A " + std::string(mib, 'W'), true},
+      {"narrow letters", std::string(mib, 'i'), true},
+      {"spaces only", std::string(mib, ' '), true},
+      {"many short words", repeat("ab ", mib / 3), true},
+      {"many lines", repeat("x\r", mib / 2), true},
+      {"zero-width characters", repeat("\xE2\x80\x8B", mib / 3), true},
+      {"zero-width words", repeat("\xE2\x80\x8B\xE2\x80\x8B ", mib / 7), true},
+      {"single line", std::string(mib, 'W'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = pf::textLayoutBytes();
+    pf::PicturePtr pic = pf::renderText(c.text, style(19, 1, c.multiline), 139, 113);
+    ASSERT_NE(pic, nullptr);
+    // The opening's labels: six lines of 139 pixels. Measuring each line a few dozen times is fine; measuring
+    // the text, or a line per character, is not.
+    EXPECT_LT(pf::textLayoutBytes() - before, 200'000u);
+  }
+  // What lies below the picture changes nothing.
+  EXPECT_TRUE(samePixels(*pf::renderText(std::string(mib, 'W'), style(19), 139, 113),
+                         *pf::renderText(std::string(200, 'W'), style(19), 139, 113)));
+  EXPECT_TRUE(inkOf(*pf::renderText(std::string(mib, 'W'), style(19), 139, 113)).bands >= 5);
+}
+
+TEST(TextRender, CacheHoldsABoundedAmount) {
+  for (int i = 0; i < 70; ++i) {
+    std::string text(size_t(256) << 10, 'a');
+    text += std::to_string(i);
+    ASSERT_NE(pf::renderText(text, style(), 200, 100), nullptr);
+    ASSERT_LE(pf::textCacheBytes(), size_t(32) << 20);
+  }
+  // A picture larger than the whole cache is drawn, just not kept.
+  const size_t held = pf::textCacheBytes();
+  pf::PicturePtr big = pf::renderText("big", style(), 2900, 2900);
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(inkOf(*big).any());
+  EXPECT_EQ(pf::textCacheBytes(), held);
+  // Small ones still are.
+  pf::PicturePtr small = pf::renderText("small", style(), 100, 30);
+  EXPECT_EQ(pf::renderText("small", style(), 100, 30), small);
+}
+
+}  // namespace
