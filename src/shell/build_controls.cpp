@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "layout/control_table.h"
+#include "shell/exit_rule.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
 
@@ -101,8 +102,12 @@ pf::Control* createOne(class MAIN& w, const layout::ControlSpec& s) {
   const Binding& b = bindingFor(s.name, s.event);
   switch (s.event) {
     case layout::Event::MouseDown: {
+      // Every click passes the exit rule first; one it drops never reaches the handler.
       auto fn = b.mouseDown;
-      c->onMouseDown = [&w, fn](pf::Control& me, int x, int y) { return (w.*fn)(me, x, y); };
+      const std::string_view control = s.name;
+      c->onMouseDown = [&w, fn, control](pf::Control& me, int x, int y) {
+        return clickAdmitted(w, control) && (w.*fn)(me, x, y);
+      };
       break;
     }
     case layout::Event::Stop: {

@@ -2,6 +2,7 @@
 // ending with the logo video, and the click on the logo that ends the program at once.
 #include "platform/files/folder_item.h"
 #include "shell/cues.h"
+#include "shell/exit_rule.h"
 #include "shell/main_window.h"
 #include "shell/media.h"
 
@@ -10,6 +11,21 @@ namespace talvore {
 namespace {
 
 constexpr char kLogoVideo[] = "/Volumes/Untitled/AVI/QZLOGO.AVI";
+
+// The passages from one page to another: every thread that ends by handing the learner to another page (the
+// menu's passage, the closing threads of the pages, the end of a drill question, which builds the next question's
+// page or the score page, and the opening and the credits, which end on the main menu). An exit sequence started
+// beside one of them would have its exit page taken by the page the passage goes to.
+constexpr ThreadName kPassages[] = {
+    "ThrStart",    "ThrMain2",     "ThrCredits",                                         // opening, menu, credits
+    "ThrHolOut",                                                                      // vocabulary page
+    "ThrPhoneOut", "ThrPhoneOut2",                                                    // pronunciation page
+    "ThrRight",    "ThrWrong",     "ThrDrill1Reload", "ThrDrill1Out", "ThrDrill1Out1",  // drill 1 page
+    "ThrRight1",   "ThrWrong1",    "ThrDrill2Reload", "ThrDrill2Out", "ThrDrill2Out1",  // drill 2 page
+    "ThrScoreOut", "ThrScoreOut1", "ThrScoreOut2",                                      // score page
+};
+
+bool running(class MAIN& w, ThreadName t) { return w.thr(t).State() != pf::Thread::kNotRunning; }
 
 // The exit page's frames, then the logo video with the music for ten seconds, then the end of the program.
 // Nothing waits for the video or the music: the ten seconds alone decide.
@@ -36,6 +52,17 @@ void playExitPage(class MAIN& w, pf::Thread& me) {
 }
 
 }  // namespace
+
+bool clickAdmitted(class MAIN& w, std::string_view control) {
+  if (control == CanvasName("cnvMoviePlayer1").name()) return true;
+  if (running(w, "ThrStop") || running(w, "ThrStop2")) return false;
+  if (control == CanvasSetName("btnExit").name() || control == CanvasSetName("btnExit2").name()) {
+    for (ThreadName t : kPassages) {
+      if (running(w, t)) return false;
+    }
+  }
+  return true;
+}
 
 // Both members (main menu and vocabulary page) act the same.
 bool MAIN::btnExit_MouseDown(pf::Control&, int, int) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/live_count.h"
 #include "platform/media/picture.h"
 #include "platform/media/sound.h"
 
@@ -39,6 +40,7 @@ class Movie {
   bool hasAudio_ = false;
   // The first timestamp in the file, in microseconds: time 0 of the movie.
   int64_t originUs_ = 0;
+  LiveCount<Movie> live_;
 };
 
 using MoviePtr = std::shared_ptr<Movie>;

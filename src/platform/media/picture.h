@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/media/live_count.h"
+
 namespace pf {
 
 // A colour as the course names it: red, green and blue, 0 to 255 each.
@@ -99,6 +101,7 @@ class Picture {
   std::vector<uint32_t> px_;
   Graphics g_;
   uint64_t version_ = 0;
+  LiveCount<Picture> live_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/live_count.h"
+
 namespace pf {
 
 constexpr int kMixRate = 44100;   // frames per second
@@ -173,6 +175,7 @@ class Sound {
   std::string name_;
   std::atomic<int> volume_{100};
   std::shared_ptr<MixSource> voice_;
+  LiveCount<Sound> live_;
 };
 
 using SoundPtr = std::shared_ptr<Sound>;

@@ -176,9 +176,10 @@ TEST_F(WavStreamTest, StreamedSoundPlaysLikeADecodedOne) {
   Sound decoded(whole, "S.WAV");
   EXPECT_EQ(streamed->durationMs(), decoded.durationMs());
 
-  // Volume applies alike; the sound plays until its last frame is mixed, and again from the start after.
+  // Volume applies alike (above 100 too, with its soft limit); the sound plays until its last frame is mixed, and
+  // again from the start after.
   Mixer::get().setLogging(true);
-  for (int volume : {100, 37}) {
+  for (int volume : {100, 37, 200}) {
     SCOPED_TRACE(volume);
     for (Sound* s : {streamed.get(), &decoded}) s->Volume(volume);
     std::vector<std::vector<int16_t>> outs;
@@ -196,7 +197,7 @@ TEST_F(WavStreamTest, StreamedSoundPlaysLikeADecodedOne) {
     EXPECT_EQ(outs[0].size(), (whole->frames() + 299) / 300 * 300 * kMixChannels);
   }
   const auto log = Mixer::get().takeLog();
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 6u);
   EXPECT_EQ(log[0].name, "S.WAV");
 
   // Moved on without mixing (the headless clock), it ends after exactly its frames.
