@@ -121,6 +121,15 @@ void bmpSeeds(const fs::path& to) {
       write(to / (std::string("gen-") + f.name + ".BMP"), fixtures::encodeBmp(layout, image));
     }
   }
+  // A large picture declared by a few bytes: an RLE stream that ends at once (it once cost 64 MiB, kept cached).
+  fixtures::BmpLayout huge;
+  huge.width = 4096;
+  huge.height = 4096;
+  huge.bits = 8;
+  huge.encoding = E::Rle8;
+  huge.palette = {0x000000, 0xFFFFFF};
+  const uint8_t endOfBitmap[] = {0, 1};
+  write(to / "gen-rle8-4096-declared.BMP", fixtures::bmpFile(huge, endOfBitmap));
 }
 
 void wavSeeds(const fs::path& to) {
@@ -167,9 +176,17 @@ void movieSeeds(const fs::path& to) {
   fixtures::AviSpec slow = plain;
   slow.fpsNum = 3;
   slow.fpsDen = 2;
+  // Sound tracks of many samples at rates no real file has: resampled whole, each once took gigabytes.
+  fixtures::AviSpec rate10 = plain;
+  rate10.audioMs = 2'500'000;  // 25,000 samples
+  rate10.audioRate = 10;
+  rate10.audioChannels = 1;
+  fixtures::AviSpec rate1 = rate10;
+  rate1.audioMs = 20'000'000;  // 20,000 samples
+  rate1.audioRate = 1;
   const Movie movies[] = {{"mpeg4", plain},         {"mjpeg", mjpeg},          {"mpeg4-sound", sound},
                           {"mpeg4-mono-8000", monoSound}, {"sound-longer", longSound}, {"sound-only", soundOnly},
-                          {"mpeg4-1.5fps", slow}};
+                          {"mpeg4-1.5fps", slow}, {"sound-10hz", rate10}, {"sound-1hz", rate1}};
   for (const Movie& m : movies) {
     const fs::path file = to / (std::string("gen-") + m.name + ".AVI");
     if (!fixtures::writeAvi(file.string(), m.spec)) {
@@ -223,10 +240,12 @@ void textAndLabelSeeds(const fs::path& disc, const fs::path& textDir, const fs::
       }
     }
   }
-  // Every label of the table, each with a few of the texts in turn.
+  // Every label of the table, each with a few of the texts in turn; the opening's labels also with one long word
+  // (which once took quadratic time to wrap).
   int k = 0;
   for (const layout::ControlSpec& c : layout::kControls) {
     if (c.kind != layout::Kind::StaticText) continue;
+    if (c.name == "Label1") write(labelDir / "label-Label1-long-word", labelInput(c, std::string(1000, 'm')));
     for (int j = 0; j < 3 && !texts.empty(); ++j, ++k) {
       const std::string& text = texts[size_t(k * 7 + j) % texts.size()];
       write(labelDir / ("label-" + std::string(c.name) + "-" + std::to_string(j)), labelInput(c, text));
