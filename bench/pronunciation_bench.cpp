@@ -25,6 +25,7 @@
 #include "platform/media/movie.h"
 #include "platform/media/picture.h"
 #include "platform/media/sound.h"
+#include "platform/ui/movie_draw.h"
 #include "shell/cues.h"
 
 namespace {
@@ -131,7 +132,7 @@ BENCHMARK(BM_RecordingOpenToFirstSampleInDevice)->UseManualTime()->Iterations(20
 void BM_ExampleVideoOpenToFirstFrame(benchmark::State& state) {
   if (!useDemoDisc(state)) return;
   const char* names[] = {"B002.AVI", "R009.AVI", "105.AVI", "CU005.AVI"};
-  pf::Picture area(235, 174, 32, 0xFF000000u);
+  pf::Framebuffer area;
   std::vector<double> samples;
   size_t k = 0;
   for (auto _ : state) {
@@ -145,8 +146,7 @@ void BM_ExampleVideoOpenToFirstFrame(benchmark::State& state) {
     std::unique_ptr<pf::MovieSession> session = movie->start();
     session->startAudio();
     session->advanceTo(std::max<int64_t>(0, session->nextFrameMs()));
-    const pf::Picture* frame = session->frame();
-    if (frame) area.graphics().DrawPicture(frame, 0, 0, 235, 174, 0, 0, frame->Width(), frame->Height());
+    if (const auto frame = session->frame()) pf::drawMovieFrame(area, pf::Rect{0, 0, 640, 480}, *frame, {0, 0, 235, 174});
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     samples.push_back(ms);
     state.SetIterationTime(ms / 1000);

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (session->nextFrameMs() != -1 || session->advanceTo(t + 1)) std::abort();  // a failure ends the session
       break;
     }
-    const pf::Picture* frame = session->frame();
+    const std::shared_ptr<const pf::MovieFrame> frame = session->frame();
     if (!frame || frame->Width() != w || frame->Height() != h) std::abort();
   }
   // The sound, as the audio device pulls it.

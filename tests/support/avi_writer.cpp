@@ -97,13 +97,20 @@ bool openAudio(AVFormatContext* out, const AviSpec& spec, Track& t) {
   return avcodec_parameters_from_context(t.st->codecpar, c) >= 0;
 }
 
-// Paints every pixel of `frame` (in the encoder's format) with `color`, converting from RGB with swscale.
-bool paint(AVFrame* frame, pf::Color color) {
+// Paints every pixel of `frame` (in the encoder's format) with `color`, converting from RGB with swscale; with
+// `pattern`, the pattern of frame `k` over it.
+bool paint(AVFrame* frame, pf::Color color, bool pattern, int k) {
   std::vector<uint8_t> rgb(size_t(frame->width) * frame->height * 3);
   for (size_t i = 0; i < rgb.size(); i += 3) {
     rgb[i] = color.r;
     rgb[i + 1] = color.g;
     rgb[i + 2] = color.b;
+    if (pattern) {
+      const int x = int(i / 3) % frame->width, y = int(i / 3) / frame->width;
+      rgb[i] = uint8_t(color.r + x * 7 + k * 13);
+      rgb[i + 1] = uint8_t(color.g + y * 5 + (x / 3 % 2) * 90);
+      rgb[i + 2] = uint8_t(color.b + (x ^ y) * 3);
+    }
   }
   SwsContext* sws = sws_getContext(frame->width, frame->height, AV_PIX_FMT_RGB24, frame->width, frame->height,
                                    AVPixelFormat(frame->format), SWS_POINT, nullptr, nullptr, nullptr);
@@ -167,7 +174,7 @@ bool writeAvi(const std::string& path, const AviSpec& spec) {
       frame->width = spec.width;
       frame->height = spec.height;
       if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-      if (!paint(frame.get(), aviFrameColor(spec, nextVideo))) return false;
+      if (!paint(frame.get(), aviFrameColor(spec, nextVideo), spec.pattern, nextVideo)) return false;
       frame->pts = nextVideo++;
       if (!encode(out.get(), video, frame.get(), pkt.get())) return false;
     } else {

@@ -20,6 +20,9 @@ struct AviSpec {
   bool video = true;
   // Colour of frame i: colors[i % size]; empty for the built-in palette (aviPaletteColor).
   std::vector<pf::Color> colors;
+  // true: frame i is its colour overlaid with a pattern of gradients and stripes that differs from row to row,
+  // column to column and frame to frame, so that every step of decoding, converting and scaling shows.
+  bool pattern = false;
   // Length of the sound track in ms; negative for a movie without sound. The sound is 16-bit PCM, a square wave
   // of amplitude kAviToneLevel and period 100 samples, which is never zero.
   int audioMs = -1;

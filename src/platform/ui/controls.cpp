@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/blit.h"
+#include "platform/ui/movie_draw.h"
 #include "platform/ui/window.h"
 
 namespace pf {
@@ -171,6 +172,7 @@ MoviePlayer::~MoviePlayer() {
 
 void MoviePlayer::Movie(MoviePtr m) {
   endPlay(false);
+  session_.reset();
   movie_ = std::move(m);
   shown_.reset();
   invalidate();
@@ -186,7 +188,10 @@ void MoviePlayer::Play() {
   // A Play while a play runs starts over; the one Stop that follows ends both.
   endPlay(false);
   ++playSerial_;
-  session_ = movie_->start();
+  // The same movie again (a Stop handler that loops it, or a Play while it plays): the open decoder starts over,
+  // with the same pictures and sound as a new one.
+  if (session_ && !session_->restart()) session_.reset();
+  if (!session_) session_ = movie_->start();
   if (!session_) {
     uint64_t serial = playSerial_;
     EventLoop::get().post([this, serial] {
@@ -194,6 +199,7 @@ void MoviePlayer::Play() {
     });
     return;
   }
+  playing_ = true;
   session_->startAudio();
   startMs_ = EventLoop::get().now();
   videoDone_ = false;
@@ -221,25 +227,22 @@ void MoviePlayer::scheduleNextFrame() {
 }
 
 void MoviePlayer::onFrameTimer() {
-  if (!session_) return;
+  if (!playing_) return;
   int64_t t = EventLoop::get().now() - startMs_;
   if (!session_->advanceTo(t)) {
     endPlay(true);
     return;
   }
-  if (const Picture* f = session_->frame()) {
-    if (!shown_ || shown_->Width() != f->Width() || shown_->Height() != f->Height()) {
-      shown_ = std::make_unique<Picture>(f->Width(), f->Height());
-    }
-    std::copy(f->pixels(), f->pixels() + size_t(f->Width()) * f->Height(), shown_->pixels());
-    shown_->touch();
+  // The session decodes straight into the frame shown: from its first picture on, that frame is the one drawn.
+  if (std::shared_ptr<const MovieFrame> f = session_->frame()) {
+    shown_ = std::move(f);
     invalidate();
   }
   scheduleNextFrame();
 }
 
 void MoviePlayer::checkEnd() {
-  if (!session_) return;
+  if (!playing_) return;
   if (session_->audioDone()) {
     endPlay(true);
     return;
@@ -257,13 +260,15 @@ void MoviePlayer::endPlay(bool raise) {
     EventLoop::get().cancelTimer(timer_);
     timer_ = 0;
   }
-  if (!session_) return;
+  if (!playing_) return;
+  playing_ = false;
   session_->stop();
-  session_.reset();
   if (raise) {
     uint64_t serial = playSerial_;
     EventLoop::get().post([this, serial] {
       if (serial == playSerial_ && onStop) onStop(*this);
+      // Not played again by its handler: the decoder goes.
+      if (!playing_) session_.reset();
     });
   }
 }
@@ -272,13 +277,14 @@ void MoviePlayer::Stop() { endPlay(true); }
 
 void MoviePlayer::Close() {
   endPlay(false);
+  session_.reset();
   movie_.reset();
   shown_.reset();
   invalidate();
 }
 
 void MoviePlayer::draw(Framebuffer& fb, const Rect& clip) {
-  if (shown_) blitScaled(fb, clip, *shown_, rect_);
+  if (shown_) drawMovieFrame(fb, clip, *shown_, rect_);
   if (border_) frameRect(fb, clip, rect_, 0xFF000000u);
 }
 

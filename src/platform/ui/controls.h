@@ -176,7 +176,7 @@ class MoviePlayer : public Control {
   void Close();
   bool Border() const { return border_; }
   void Border(bool b);
-  bool isPlaying() const { return session_ != nullptr; }
+  bool isPlaying() const { return playing_; }
 
   // `Stop()` event.
   std::function<void(MoviePlayer&)> onStop;
@@ -190,8 +190,11 @@ class MoviePlayer : public Control {
   void endPlay(bool raise);
 
   MoviePtr movie_;
+  // The play under way; after it, kept until its Stop handler has run, so that a handler that plays the movie
+  // again starts the open decoder over instead of opening the file anew.
   std::unique_ptr<MovieSession> session_;
-  std::unique_ptr<Picture> shown_;  // the frame on screen, at the movie's size
+  bool playing_ = false;
+  std::shared_ptr<const MovieFrame> shown_;  // the frame on screen, at the movie's size
   int64_t startMs_ = 0;
   EventLoop::TimerId timer_ = 0;
   bool videoDone_ = false;

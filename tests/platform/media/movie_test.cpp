@@ -63,7 +63,7 @@ int channelDiff(uint32_t px, Color c) {
 }
 
 // Checks that the picture is opaque and painted all over in `c` (lossy codecs: a small tolerance).
-void expectFilled(const Picture* pic, Color c, const std::string& what) {
+void expectFilled(const std::shared_ptr<const MovieFrame>& pic, Color c, const std::string& what) {
   ASSERT_NE(pic, nullptr) << what;
   int worst = 0;
   for (int y = 0; y < pic->Height(); ++y) {
@@ -275,7 +275,7 @@ TEST_P(MovieCodecTest, EveryFrameDecodesInItsColourAtItsTime) {
   for (int k = 0; k < s.frames; ++k) {
     ASSERT_EQ(session->nextFrameMs(), frameMs(s, k)) << "frame " << k;
     ASSERT_TRUE(session->advanceTo(frameMs(s, k)));
-    const Picture* pic = session->frame();
+    const std::shared_ptr<const MovieFrame> pic = session->frame();
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->Width(), s.width);
     EXPECT_EQ(pic->Height(), s.height);
@@ -352,6 +352,97 @@ TEST_F(MovieTest, DamagedFrameEndsTheSessionWhenItIsDue) {
   EXPECT_FALSE(session->advanceTo(400));
   // The last good frame stays on show.
   expectFilled(session->frame(), fixtures::aviFrameColor(s, 2), "after the failure");
+}
+
+// What one play of a session gives: each picture with its time, how the picture ended (the time of a frame that
+// failed, or -1), and all its sound as the mixer mixes it.
+struct PlayRecord {
+  std::vector<int64_t> times;
+  std::vector<std::vector<uint32_t>> pictures;
+  int64_t failedAt = -1;
+  std::vector<int16_t> sound;
+  bool operator==(const PlayRecord&) const = default;
+};
+
+PlayRecord recordPlay(MovieSession& s) {
+  PlayRecord r;
+  for (int64_t t = s.nextFrameMs(); t >= 0; t = s.nextFrameMs()) {
+    if (!s.advanceTo(t)) {
+      r.failedAt = t;
+      break;
+    }
+    const auto f = s.frame();
+    r.times.push_back(t);
+    r.pictures.emplace_back();
+    for (int y = 0; y < f->Height(); ++y) r.pictures.back().insert(r.pictures.back().end(), f->row(y), f->row(y) + f->Width());
+  }
+  s.startAudio();
+  int16_t buf[64 * kMixChannels];
+  while (!s.audioDone() && r.sound.size() < size_t(kMixRate) * 10) {
+    Mixer::get().mix(buf, 64);
+    r.sound.insert(r.sound.end(), std::begin(buf), std::end(buf));
+  }
+  return r;
+}
+
+// A session started over plays exactly what a new session plays, whenever it is started over: after its end, in
+// the middle of its picture and sound, after stop(), and after a frame that failed.
+TEST_F(MovieTest, RestartPlaysWhatANewSessionPlays) {
+  struct Case {
+    const char* name;
+    AviCodec codec;
+    int audioMs, audioRate, audioChannels;
+    int damagedFrame;  // -1 for none
+  };
+  const Case cases[] = {{"mpeg4_stereo", AviCodec::Mpeg4, 650, 44100, 2, -1},
+                        {"mjpeg_mono_resampled", AviCodec::Mjpeg, 730, 22050, 1, -1},
+                        {"mpeg4_silent", AviCodec::Mpeg4, -1, 44100, 2, -1},
+                        {"mjpeg_damaged", AviCodec::Mjpeg, 400, 11025, 2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AviSpec s;
+    s.width = 36;
+    s.height = 20;
+    s.frames = 7;
+    s.fpsNum = 12;
+    s.codec = c.codec;
+    s.pattern = true;
+    s.audioMs = c.audioMs;
+    s.audioRate = c.audioRate;
+    s.audioChannels = c.audioChannels;
+    const MoviePtr m = Movie::open(avi(std::string(c.name) + ".avi", s));
+    ASSERT_NE(m, nullptr);
+    if (c.damagedFrame >= 0) {
+      ASSERT_TRUE(damageFrame(m->path(), c.damagedFrame));
+    }
+
+    auto fresh = m->start();
+    ASSERT_NE(fresh, nullptr);
+    const PlayRecord want = recordPlay(*fresh);
+    fresh.reset();
+    ASSERT_FALSE(want.times.empty());
+    EXPECT_EQ(want.failedAt >= 0, c.damagedFrame >= 0);
+    EXPECT_EQ(want.sound.empty(), c.audioMs < 0);
+
+    auto session = m->start();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(recordPlay(*session) == want) << "first play";
+    for (int play = 2; play <= 4; ++play) {
+      SCOPED_TRACE(testing::Message() << "play " << play);
+      if (play == 3) {  // broken off in the middle
+        ASSERT_TRUE(session->restart());
+        ASSERT_TRUE(session->advanceTo(200));
+        session->startAudio();
+        int16_t buf[1000 * kMixChannels];
+        Mixer::get().mix(buf, 1000);
+      }
+      if (play == 4) session->stop();
+      ASSERT_TRUE(session->restart());
+      EXPECT_EQ(Mixer::get().activeCount(), 0u);
+      EXPECT_EQ(session->audioDone(), c.audioMs < 0);
+      EXPECT_TRUE(recordPlay(*session) == want);
+    }
+  }
 }
 
 TEST_F(MovieTest, StartFailsOnceTheFileIsGone) {
