@@ -2,11 +2,8 @@
 // the program's first picture does, so the program does not link them: the movie code is a module of its own,
 // loaded at run time. Tests, benchmarks and fuzz harnesses link the codec instead (movie_linked.cpp).
 //
-// When to load it: on a helper thread that the program starts as soon as its window is up (main.cpp calls
-// preloadMovieCodec()), so that the first picture never waits for it and the module is in place long before the
-// first movie is asked for; a movie asked for earlier waits for the load to finish. Loading on first use instead
-// would keep the libraries out of memory until a movie plays, but the first open would then pay for the whole
-// load, over the 100 ms that a movie may take from open to its first frame (figures in README.md).
+// When to load it is the program's choice (main.cpp: on a helper thread from the user's first click, measured in
+// README.md); a movie asked for before then loads it at once and waits for it.
 #include <dlfcn.h>
 #include <unistd.h>
 
