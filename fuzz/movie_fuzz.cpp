@@ -1,6 +1,7 @@
 // libFuzzer harness for the movie opener and one play of what it opens: any bytes, written to a file of a
 // temporary folder, opened as a movie; a movie that opens is played to its end (its first 500 frames at most)
-// with its sound pulled through the mixer (its first 20 seconds at most).
+// with its sound pulled through the mixer (its first 20 seconds at most), then started over and its pictures
+// played again.
 //
 // Built by the fuzz preset; scripts/fuzz runs it. FFmpeg itself is not instrumented: its own faults show only
 // where they reach our code or memory we own.
@@ -65,12 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The pictures, in the order a player shows them: times never go backwards, and every frame is at the
   // movie's own size.
   int64_t last = 0;
+  std::vector<int64_t> times;  // each frame's time; a failure's time negated
   for (int k = 0; k < 500; ++k) {
     const int64_t t = session->nextFrameMs();
     if (t < 0) break;
     if (t < last) std::abort();
     last = t;
+    times.push_back(t);
     if (!session->advanceTo(t)) {
+      times.back() = -1 - t;
       if (session->nextFrameMs() != -1 || session->advanceTo(t + 1)) std::abort();  // a failure ends the session
       break;
     }
@@ -82,6 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = 0; k < 216 && !session->audioDone(); ++k) pf::Mixer::get().mix(buffer.data(), 4096);
   session->stop();
   if (!session->audioDone() || session->nextFrameMs() != -1) std::abort();
+  // Started over (if it can be), the session plays the same pictures at the same times.
+  if (session->restart()) {
+    for (const int64_t want : times) {
+      const int64_t t = session->nextFrameMs();
+      if (t != (want < 0 ? -1 - want : want) || session->advanceTo(t) != (want >= 0)) std::abort();
+    }
+    session->stop();
+  }
   pf::Mixer::get().clear();
   return 0;
 }

@@ -477,9 +477,11 @@ class FfmpegMovieSession final : public MovieSession {
       over_ = true;
       return false;
     }
-    if (sound_) {
-      // Out of the mixer (stop() took it out), so the mixer's thread no longer touches it.
-      if (!sound_->rewind()) sound_.reset();
+    // The sound is out of the mixer (stop() took it out), so the mixer's thread no longer touches it. A sound that
+    // cannot start over makes a new session necessary: that one would have its sound.
+    if (sound_ && !sound_->rewind()) {
+      endVideo();
+      return false;
     }
     audioStarted_ = false;
     return true;
