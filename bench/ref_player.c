@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   if (!vdec) return 1;
   const int w = vdec->width, h = vdec->height;
 
+  /* A window surface of plain memory, as the program's own backend asks for (no GL behind the software renderer). */
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
   SDL_Window* win = SDL_CreateWindow("Reference player", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
   SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
