@@ -65,33 +65,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session->startAudio();
   // The pictures, in the order a player shows them: times never go backwards, and every frame is at the
   // movie's own size.
-  int64_t last = 0;
-  std::vector<int64_t> times;  // each frame's time; a failure's time negated
-  for (int k = 0; k < 500; ++k) {
-    const int64_t t = session->nextFrameMs();
-    if (t < 0) break;
-    if (t < last) std::abort();
-    last = t;
-    times.push_back(t);
-    if (!session->advanceTo(t)) {
-      times.back() = -1 - t;
-      if (session->nextFrameMs() != -1 || session->advanceTo(t + 1)) std::abort();  // a failure ends the session
-      break;
+  auto playPictures = [&] {
+    int64_t last = 0;
+    for (int k = 0; k < 500; ++k) {
+      const int64_t t = session->nextFrameMs();
+      if (t < 0) break;
+      if (t < last) std::abort();
+      last = t;
+      if (!session->advanceTo(t)) {
+        if (session->nextFrameMs() != -1 || session->advanceTo(t + 1)) std::abort();  // a failure ends the session
+        break;
+      }
+      const std::shared_ptr<const pf::MovieFrame> frame = session->frame();
+      if (!frame || frame->Width() != w || frame->Height() != h) std::abort();
     }
-    const std::shared_ptr<const pf::MovieFrame> frame = session->frame();
-    if (!frame || frame->Width() != w || frame->Height() != h) std::abort();
-  }
+  };
+  playPictures();
   // The sound, as the audio device pulls it.
   std::vector<int16_t> buffer(4096 * pf::kMixChannels);
   for (int k = 0; k < 216 && !session->audioDone(); ++k) pf::Mixer::get().mix(buffer.data(), 4096);
   session->stop();
   if (!session->audioDone() || session->nextFrameMs() != -1) std::abort();
-  // Started over (if it can be), the session plays the same pictures at the same times.
+  // Started over (if it can be), the session plays its pictures again by the same rules. (A damaged file may read
+  // differently once the demuxer has sought: the same pictures are checked on intact files, by the tests.)
   if (session->restart()) {
-    for (const int64_t want : times) {
-      const int64_t t = session->nextFrameMs();
-      if (t != (want < 0 ? -1 - want : want) || session->advanceTo(t) != (want >= 0)) std::abort();
-    }
+    playPictures();
     session->stop();
   }
   pf::Mixer::get().clear();

@@ -138,8 +138,9 @@ class MovieSession {
   // stops too.
   virtual void stop() = 0;
   // Starts the play over from the beginning without opening the file again, at any moment (after stop() too):
-  // the same pictures at the same times and the same sound as a new session. False if it cannot; the session is
-  // then stopped and a new one is needed.
+  // the same pictures at the same times and the same sound as a new session. (A damaged file may read differently
+  // once the demuxer has sought back: its play may then fail at another frame.) False if it cannot; the session
+  // is then stopped and a new one is needed.
   virtual bool restart() = 0;
 };
 
