@@ -12,8 +12,8 @@
 //
 // Uncompressed rows are padded to 4 bytes; the padding of the last row stored may be missing, nothing else.
 //
-// RLE streams. Pixels the stream never sets (skipped by a delta or an early end of line) have palette colour 0,
-// as in a bitmap that starts zeroed. Runs past the right edge are cut at the edge. Malformed streams:
+// RLE streams. Pixels the stream never sets (skipped by a delta or an early end of line, or left after an early
+// end of bitmap) have palette colour 0, as in a bitmap that starts zeroed. Runs past the right edge are cut at the edge. Malformed streams:
 //   - the data ends (even inside a command) before an end-of-bitmap marker while rows remain to be drawn: nil,
 //     the file is truncated;
 //   - the stream moves past the last row (by end-of-line or delta) and goes on drawing: decoding ends there and
@@ -194,6 +194,40 @@ class RowWriter {
   bool topDown_;
 };
 
+// Writes an RLE picture, whose stream only ever moves forward in stored order (runs go right, ends of line and
+// deltas go right and up), and fills what the stream passes over with the background just before it moves past:
+// every pixel is written once, and finish() fills whatever the stream never reached.
+class RleWriter {
+ public:
+  RleWriter(Picture& pic, bool topDown, uint32_t background)
+      : out_(pic, topDown), w_(pic.Width()), h_(pic.Height()), background_(background) {}
+
+  void put(int64_t x, int64_t row, uint32_t v) {
+    if (x < 0 || x >= w_ || row < 0 || row >= h_) return;
+    fillTo(x, row);
+    out_.put(x, row, v);
+    x_ = x + 1;
+  }
+
+  void finish() { fillTo(0, h_); }
+
+ private:
+  // Fills from where the last write ended up to (x, row), exclusive.
+  void fillTo(int64_t x, int64_t row) {
+    for (; row_ < row && row_ < h_; ++row_, x_ = 0) {
+      for (; x_ < w_; ++x_) out_.put(x_, row_, background_);
+    }
+    if (row_ == row && row_ < h_) {
+      for (; x_ < x; ++x_) out_.put(x_, row_, background_);
+    }
+  }
+
+  RowWriter out_;
+  int64_t w_, h_;
+  uint32_t background_;
+  int64_t x_ = 0, row_ = 0;  // the first pixel, in stored order, not yet written
+};
+
 uint64_t strideOf(const Header& h) { return (uint64_t(h.width) * uint64_t(h.bits) + 31) / 32 * 4; }
 
 // Whether the file holds every row of an uncompressed bitmap (the last row's padding may be missing).
@@ -248,18 +282,21 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
   const uint8_t* s = bytes.data() + h.pixelOffset;
   const uint64_t len = bytes.size() - h.pixelOffset;
   auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : kOpaqueBlack; };
-  pic.clear(colour(0));
+  RleWriter out(pic, h.topDown, colour(0));
+  auto finished = [&]() {
+    out.finish();
+    return true;
+  };
 
-  RowWriter out(pic, h.topDown);
   uint64_t pos = 0;
   int64_t x = 0, row = 0;
   for (;;) {
-    if (len - pos < 2) return row >= h.rows;  // out of data: whole only if every row was reached
+    if (len - pos < 2) return row >= h.rows && finished();  // out of data: whole only if every row was reached
     const uint8_t count = s[pos], value = s[pos + 1];
     pos += 2;
     if (count > 0) {
       // Encoded run: `count` pixels of one index (RLE4: the two nibbles alternate).
-      if (row >= h.rows) return true;
+      if (row >= h.rows) return finished();
       for (int k = 0; k < count; ++k, ++x) {
         const uint32_t index = rle4 ? ((k & 1) ? value & 0xF : value >> 4) : value;
         out.put(x, row, colour(index));
@@ -272,7 +309,7 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
         ++row;
         break;
       case 1:  // end of bitmap
-        return true;
+        return finished();
       case 2:  // delta: move right and up (in stored row order)
         if (len - pos < 2) return false;
         x += s[pos];
@@ -283,7 +320,7 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
         const uint64_t n = value;
         const uint64_t dataBytes = rle4 ? (n + 1) / 2 : n;
         if (len - pos < dataBytes) return false;
-        if (row >= h.rows) return true;
+        if (row >= h.rows) return finished();
         for (uint64_t k = 0; k < n; ++k, ++x) {
           const uint32_t index = rle4 ? ((k & 1) ? s[pos + k / 2] & 0xF : s[pos + k / 2] >> 4) : s[pos + k];
           out.put(x, row, colour(index));
@@ -309,7 +346,8 @@ PicturePtr decodeBmp(std::span<const uint8_t> bytes) {
       if (pixels > kAnyRlePixels && pixels > (bytes.size() - h.pixelOffset) * kRlePixelsPerByte) return nullptr;
     }
     const std::vector<uint32_t> palette = readPalette(bytes, h);
-    auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), 32, kOpaqueBlack);
+    // Both decoders write every pixel, so the picture is not filled first.
+    auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), 32, Picture::Unfilled{});
     if (rle) {
       if (!decodeRle(bytes, h, palette, *pic)) return nullptr;
     } else {

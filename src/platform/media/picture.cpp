@@ -27,24 +27,35 @@ Span clipSpan(int64_t start, int64_t length, int64_t limit) {
 
 // ---- Picture ----
 
-Picture::Picture(int w, int h, int depth, uint32_t fill)
+Picture::Picture(int w, int h, int depth, uint32_t fill) : Picture(w, h, depth, Unfilled{}) {
+  std::fill_n(px_.get(), count(), reduce(fill));
+}
+
+Picture::Picture(int w, int h, int depth, Unfilled)
     : w_(w > 0 && h > 0 ? w : 0),
       h_(w > 0 && h > 0 ? h : 0),
       depth_(depth),
-      px_(size_t(w_) * size_t(h_), reduce(fill)),
+      px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
       g_(*this) {}
 
 Picture::Picture(const Picture& other)
-    : w_(other.w_), h_(other.h_), depth_(other.depth_), px_(other.px_), g_(*this) {
+    : w_(other.w_),
+      h_(other.h_),
+      depth_(other.depth_),
+      px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
+      g_(*this) {
+  std::copy_n(other.px_.get(), count(), px_.get());
   g_.ForeColor = other.g_.ForeColor;
 }
 
 Picture& Picture::operator=(const Picture& other) {
   if (this != &other) {
+    auto px = std::make_unique_for_overwrite<uint32_t[]>(other.count());
+    std::copy_n(other.px_.get(), other.count(), px.get());
     w_ = other.w_;
     h_ = other.h_;
     depth_ = other.depth_;
-    px_ = other.px_;
+    px_ = std::move(px);
     touch();
   }
   return *this;
@@ -63,7 +74,7 @@ uint32_t Picture::reduce(uint32_t v) const {
 }
 
 void Picture::clear(uint32_t v) {
-  std::fill(px_.begin(), px_.end(), reduce(v));
+  std::fill_n(px_.get(), count(), reduce(v));
   touch();
 }
 

@@ -66,6 +66,10 @@ class Picture {
   // A picture of w by h pixels filled with `fill`. Depth 16 keeps 5 bits per channel, as such a picture did on
   // the original platform; any other depth keeps 8.
   Picture(int w, int h, int depth = 32, uint32_t fill = 0xFFFFFFFFu);
+  // A picture of w by h pixels whose pixels are left as the allocator gives them, for a decoder that writes
+  // every one of them before anyone reads it (filling them first would only be overwritten).
+  struct Unfilled {};
+  Picture(int w, int h, int depth, Unfilled);
   // A copy has its own drawing context, bound to the copy. Assigning copies size, depth and pixels and counts as
   // a change; the drawing context stays bound to this picture.
   Picture(const Picture& other);
@@ -75,8 +79,8 @@ class Picture {
   int Height() const { return h_; }
   int Depth() const { return depth_; }
 
-  uint32_t* pixels() { return px_.data(); }
-  const uint32_t* pixels() const { return px_.data(); }
+  uint32_t* pixels() { return px_.get(); }
+  const uint32_t* pixels() const { return px_.get(); }
   // Unchecked: (x, y) must lie inside the picture.
   uint32_t pixel(int x, int y) const { return px_[size_t(y) * w_ + x]; }
   // Writes a pixel reduced to the picture's depth; a point outside the picture is ignored.
@@ -97,8 +101,10 @@ class Picture {
   void clear(uint32_t v = kTransparent);
 
  private:
+  size_t count() const { return size_t(w_) * size_t(h_); }
+
   int w_, h_, depth_;
-  std::vector<uint32_t> px_;
+  std::unique_ptr<uint32_t[]> px_;
   Graphics g_;
   uint64_t version_ = 0;
   LiveCount<Picture> live_;

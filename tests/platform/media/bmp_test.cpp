@@ -25,6 +25,15 @@ PicturePtr decode(const Bytes& bytes) {
   return decodeBmp(std::span<const uint8_t>(copy.data(), copy.size()));
 }
 
+// Leaves freed heap blocks around `bytes` long full of a pattern no decoder writes, so that a picture allocated
+// next and not written everywhere shows it (ASan fills new blocks with a pattern of its own as well).
+void dirtyTheHeap(size_t bytes) {
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> junk(bytes, uint8_t(0x5A + i));
+    asm volatile("" : : "r"(junk.data()) : "memory");
+  }
+}
+
 std::vector<uint32_t> pixelsOf(const Picture& pic) {
   return std::vector<uint32_t>(pic.pixels(), pic.pixels() + size_t(pic.Width()) * size_t(pic.Height()));
 }
@@ -107,6 +116,7 @@ class BmpFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(BmpFormats, DecodesEveryPixel) {
   const FormatCase& c = GetParam();
+  dirtyTheHeap(c.image->size() * sizeof(uint32_t));
   const auto pic = decode(fixtures::encodeBmp(c.layout, *c.image));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->Width(), 9);
@@ -201,6 +211,12 @@ const StoredCase kStoredCases[] = {
      layout(2, 2, 8, BmpEncoding::Rle8, kKRGBW),
      {0x02, 0x01, 0x00, 0x02, 0x00, 0x05, 0x02, 0x02},
      {K, K, R, R}},
+    {"Rle8DeltaAlongARowAndEndsOfLineLeaveGaps",
+     // Row 0: R, delta (+2, 0), G, end of line; row 1: delta (+3, 0), B, end of bitmap.
+     layout(5, 2, 8, BmpEncoding::Rle8, kKRGBW),
+     {0x01, 0x01, 0x00, 0x02, 0x02, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x02, 0x03, 0x00, 0x01, 0x03, 0x00, 0x01},
+     {K, K, K, B, K,  //
+      R, K, K, G, K}},
     {"Rle8EndOfBitmapEarlyKeepsWhatWasDrawn",
      layout(2, 2, 8, BmpEncoding::Rle8, {0x00FF00, 0xFF0000}),
      {0x01, 0x01, 0x00, 0x01},
@@ -211,6 +227,7 @@ class BmpStored : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(BmpStored, ReadsThePixelsAsStored) {
   const StoredCase& c = GetParam();
+  dirtyTheHeap(c.expected.size() * sizeof(uint32_t));
   const auto pic = decode(fixtures::bmpFile(c.layout, c.data));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->Width(), c.layout.width);
