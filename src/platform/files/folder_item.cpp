@@ -119,9 +119,9 @@ SoundPtr FolderItem::OpenAsSound() const {
   }
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;
-  auto pcm = decodeWav(std::span<const uint8_t>(bytes->data(), bytes->size()));
-  if (!pcm) return nullptr;
-  return std::make_shared<Sound>(std::move(pcm), baseName(path_));
+  auto samples = decodeWavSamples(std::span<const uint8_t>(bytes->data(), bytes->size()));
+  if (!samples) return nullptr;
+  return Sound::compact(std::move(samples), baseName(path_));
 }
 
 MoviePtr FolderItem::OpenAsMovie() const {
