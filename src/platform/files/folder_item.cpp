@@ -107,7 +107,8 @@ FolderItemPtr FolderItem::Child(const std::string& name) const {
 PicturePtr FolderItem::OpenAsPicture() const {
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;
-  return decodeBmp(std::span<const uint8_t>(bytes->data(), bytes->size()));
+  // Checked whole now, decoded when it is first drawn: a picture of a page not shown yet costs only its file.
+  return openBmp(std::move(*bytes));
 }
 
 SoundPtr FolderItem::OpenAsSound() const {

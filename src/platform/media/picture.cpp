@@ -38,24 +38,44 @@ Picture::Picture(int w, int h, int depth, Unfilled)
       px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
       g_(*this) {}
 
+Picture::Picture(int w, int h, Decoder decode, std::vector<uint8_t> source)
+    : w_(w > 0 && h > 0 ? w : 0),
+      h_(w > 0 && h > 0 ? h : 0),
+      depth_(32),
+      decode_(decode),
+      source_(std::move(source)),
+      g_(*this) {}
+
+void Picture::decodeNow() const {
+  // Taken out first: the decoder writes through pixels(), which must find nothing left to decode.
+  const Decoder decode = decode_;
+  const std::vector<uint8_t> source = std::move(source_);
+  decode_ = nullptr;
+  source_ = {};
+  px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
+  decode(source, const_cast<Picture&>(*this));
+}
+
 Picture::Picture(const Picture& other)
     : w_(other.w_),
       h_(other.h_),
       depth_(other.depth_),
       px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
       g_(*this) {
-  std::copy_n(other.px_.get(), count(), px_.get());
+  std::copy_n(other.pixels(), count(), px_.get());
   g_.ForeColor = other.g_.ForeColor;
 }
 
 Picture& Picture::operator=(const Picture& other) {
   if (this != &other) {
     auto px = std::make_unique_for_overwrite<uint32_t[]>(other.count());
-    std::copy_n(other.px_.get(), other.count(), px.get());
+    std::copy_n(other.pixels(), other.count(), px.get());
     w_ = other.w_;
     h_ = other.h_;
     depth_ = other.depth_;
     px_ = std::move(px);
+    decode_ = nullptr;
+    source_ = {};
     touch();
   }
   return *this;
@@ -63,7 +83,7 @@ Picture& Picture::operator=(const Picture& other) {
 
 void Picture::setPixel(int x, int y, uint32_t v) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-  px_[size_t(y) * w_ + x] = reduce(v);
+  pixels()[size_t(y) * w_ + x] = reduce(v);
   touch();
 }
 
@@ -74,6 +94,12 @@ uint32_t Picture::reduce(uint32_t v) const {
 }
 
 void Picture::clear(uint32_t v) {
+  if (decode_) {
+    // Every pixel is about to be written: nothing to decode.
+    decode_ = nullptr;
+    source_ = {};
+    px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
+  }
   std::fill_n(px_.get(), count(), reduce(v));
   touch();
 }

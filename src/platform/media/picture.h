@@ -70,6 +70,10 @@ class Picture {
   // every one of them before anyone reads it (filling them first would only be overwritten).
   struct Unfilled {};
   Picture(int w, int h, int depth, Unfilled);
+  // A picture of w by h pixels at depth 32 whose pixels `decode` writes, every one of them, from `source` the
+  // first time anyone reads or writes them. The picture keeps `source` until then.
+  using Decoder = void (*)(std::span<const uint8_t> source, Picture& into);
+  Picture(int w, int h, Decoder decode, std::vector<uint8_t> source);
   // A copy has its own drawing context, bound to the copy. Assigning copies size, depth and pixels and counts as
   // a change; the drawing context stays bound to this picture.
   Picture(const Picture& other);
@@ -79,10 +83,18 @@ class Picture {
   int Height() const { return h_; }
   int Depth() const { return depth_; }
 
-  uint32_t* pixels() { return px_.get(); }
-  const uint32_t* pixels() const { return px_.get(); }
+  uint32_t* pixels() {
+    settle();
+    return px_.get();
+  }
+  const uint32_t* pixels() const {
+    settle();
+    return px_.get();
+  }
   // Unchecked: (x, y) must lie inside the picture.
-  uint32_t pixel(int x, int y) const { return px_[size_t(y) * w_ + x]; }
+  uint32_t pixel(int x, int y) const { return pixels()[size_t(y) * w_ + x]; }
+  // Whether the pixels are still to be decoded (nobody has looked at them yet).
+  bool undecoded() const { return decode_ != nullptr; }
   // Writes a pixel reduced to the picture's depth; a point outside the picture is ignored.
   void setPixel(int x, int y, uint32_t v);
 
@@ -102,9 +114,17 @@ class Picture {
 
  private:
   size_t count() const { return size_t(w_) * size_t(h_); }
+  void settle() const {
+    if (decode_) decodeNow();
+  }
+  void decodeNow() const;
 
   int w_, h_, depth_;
-  std::unique_ptr<uint32_t[]> px_;
+  // Decoded on first use: the pixels are made, and the source dropped, by the first look at them, which may be
+  // through a const picture.
+  mutable std::unique_ptr<uint32_t[]> px_;
+  mutable Decoder decode_ = nullptr;
+  mutable std::vector<uint8_t> source_;
   Graphics g_;
   uint64_t version_ = 0;
   LiveCount<Picture> live_;
@@ -123,6 +143,9 @@ PicturePtr NewPicture(int w, int h, int depth);
 // 4096 by 4096, or an RLE picture of over a million pixels with less than a byte of stream per 128 of them (a
 // file that small cannot hold such a picture). Never throws.
 PicturePtr decodeBmp(std::span<const uint8_t> bytes);
+// The same file, checked whole as decodeBmp checks it (nil exactly when decodeBmp gives nil), but its pixels are
+// decoded only when they are first read or written; until then the picture keeps the file's bytes. Never throws.
+PicturePtr openBmp(std::vector<uint8_t> bytes);
 
 // The main screen's colour depth in bits (`Screen.Depth`).
 int ScreenDepth();

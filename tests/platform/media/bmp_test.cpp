@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t K = 0xFF000000, W = 0xFFFFFFFF, R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF,
                    Y = 0xFFFFFF00, C = 0xFF00FFFF, M = 0xFFFF00FF;
 
-// Decodes from an exactly sized heap copy, so that ASan sees any read past the end.
-PicturePtr decode(const Bytes& bytes) {
-  const Bytes copy(bytes);
-  return decodeBmp(std::span<const uint8_t>(copy.data(), copy.size()));
-}
-
 // Leaves freed heap blocks around `bytes` long full of a pattern no decoder writes, so that a picture allocated
 // next and not written everywhere shows it (ASan fills new blocks with a pattern of its own as well).
 void dirtyTheHeap(size_t bytes) {
@@ -36,6 +31,24 @@ void dirtyTheHeap(size_t bytes) {
 
 std::vector<uint32_t> pixelsOf(const Picture& pic) {
   return std::vector<uint32_t>(pic.pixels(), pic.pixels() + size_t(pic.Width()) * size_t(pic.Height()));
+}
+
+// Decodes from an exactly sized heap copy, so that ASan sees any read past the end. Every file is also opened
+// to be decoded on first use, which must take and refuse the same files and give the same pixels.
+PicturePtr decode(const Bytes& bytes) {
+  const Bytes copy(bytes);
+  PicturePtr pic = decodeBmp(std::span<const uint8_t>(copy.data(), copy.size()));
+  const PicturePtr opened = openBmp(bytes);
+  EXPECT_EQ(opened != nullptr, pic != nullptr) << "openBmp and decodeBmp disagree";
+  if (pic && opened) {
+    EXPECT_TRUE(opened->undecoded());
+    EXPECT_EQ(opened->Width(), pic->Width());
+    EXPECT_EQ(opened->Height(), pic->Height());
+    dirtyTheHeap(size_t(pic->Width()) * size_t(pic->Height()) * sizeof(uint32_t));
+    EXPECT_EQ(pixelsOf(*opened), pixelsOf(*pic));
+    EXPECT_FALSE(opened->undecoded());
+  }
+  return pic;
 }
 
 void put32At(Bytes& b, size_t at, uint32_t v) {
@@ -237,6 +250,45 @@ TEST_P(BmpStored, ReadsThePixelsAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(Bmp, BmpStored, ::testing::ValuesIn(kStoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Decoded on first use
+
+// Whichever way the pixels are first reached, they are decoded then and only then; clearing needs no decoding.
+TEST(Bmp, OpenedPictureDecodesAtTheFirstLook) {
+  const Bytes file = fixtures::encodeBmp(layout(9, 3, 8, BmpEncoding::Rle8), kEightColours);
+  struct Look {
+    const char* name;
+    std::function<void(Picture&)> look;
+    std::vector<uint32_t> expected;
+  };
+  std::vector<uint32_t> withDot = kEightColours;
+  withDot[1] = C;
+  const std::vector<Look> looks = {
+      {"ConstPixels", [](Picture& p) { (void)static_cast<const Picture&>(p).pixels(); }, kEightColours},
+      {"OnePixel", [](Picture& p) { EXPECT_EQ(p.pixel(8, 0), W); }, kEightColours},
+      {"SetPixel", [](Picture& p) { p.setPixel(1, 0, C); }, withDot},
+      {"Copy", [](Picture& p) { EXPECT_EQ(pixelsOf(Picture(p)), kEightColours); }, kEightColours},
+      {"DrawnElsewhere",
+       [](Picture& p) {
+         Picture target(9, 3);
+         target.graphics().DrawPicture(&p, 0, 0);
+         EXPECT_EQ(pixelsOf(target), kEightColours);
+       },
+       kEightColours},
+      {"DrawnIntoItself", [](Picture& p) { p.graphics().DrawPicture(&p, 0, 0); }, kEightColours},
+      {"Clear", [](Picture& p) { p.clear(W); }, std::vector<uint32_t>(27, W)},
+  };
+  for (const Look& l : looks) {
+    SCOPED_TRACE(l.name);
+    const PicturePtr pic = openBmp(file);
+    ASSERT_TRUE(pic);
+    EXPECT_TRUE(pic->undecoded());
+    EXPECT_EQ(pic->Width(), 9);
+    l.look(*pic);
+    EXPECT_FALSE(pic->undecoded());
+    EXPECT_EQ(pixelsOf(*pic), l.expected);
+  }
+}
 
 // ---- Palettes
 
