@@ -104,6 +104,10 @@ FolderItemPtr FolderItem::Child(const std::string& name) const {
   return std::make_shared<FolderItem>(files::joinPath(path_, files::matchEntry(path_, name)));
 }
 
+std::optional<std::vector<uint8_t>> FolderItem::ReadMediaBytes() const {
+  return readRegularFile(path_, kMaxMediaBytes);
+}
+
 PicturePtr FolderItem::OpenAsPicture() const {
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;

@@ -392,17 +392,26 @@ PicturePtr decodeBmp(std::span<const uint8_t> bytes) {
   }
 }
 
-PicturePtr openBmp(std::vector<uint8_t> bytes) {
+PicturePtr openBmp(std::shared_ptr<const std::vector<uint8_t>> bytes) {
   try {
+    if (!bytes) return nullptr;
     Header h;
-    if (!checkHeaders(bytes, h)) return nullptr;
+    if (!checkHeaders(*bytes, h)) return nullptr;
     if (isRle(h)) {
       RleProbe probe;
-      if (!decodeRle(bytes, h, readPalette(bytes, h), probe)) return nullptr;
+      if (!decodeRle(*bytes, h, readPalette(*bytes, h), probe)) return nullptr;
     }
     auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), &decodeChecked, std::move(bytes));
     pic->touch();  // as decodeBmp's
     return pic;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PicturePtr openBmp(std::vector<uint8_t> bytes) {
+  try {
+    return openBmp(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
   } catch (...) {
     return nullptr;
   }

@@ -2,6 +2,7 @@
 #include "platform/media/picture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pf {
 
@@ -27,6 +28,30 @@ Span clipSpan(int64_t start, int64_t length, int64_t limit) {
 
 // ---- Picture ----
 
+// ---- What pictures hold, for the memory figures
+
+namespace figures {
+std::atomic<int64_t> picturePixelBytes{0};
+std::atomic<int64_t> pictureFileBytes{0};
+}  // namespace figures
+
+int64_t picturePixelBytes() { return figures::picturePixelBytes.load(std::memory_order_relaxed); }
+int64_t pictureFileBytes() { return figures::pictureFileBytes.load(std::memory_order_relaxed); }
+
+void Picture::recount() const {
+  const int64_t pixels = px_ ? int64_t(count() * sizeof(uint32_t)) : 0;
+  const int64_t file = source_ ? int64_t(source_->size()) : 0;
+  figures::picturePixelBytes.fetch_add(pixels - countedPixels_, std::memory_order_relaxed);
+  figures::pictureFileBytes.fetch_add(file - countedFile_, std::memory_order_relaxed);
+  countedPixels_ = pixels;
+  countedFile_ = file;
+}
+
+Picture::~Picture() {
+  figures::picturePixelBytes.fetch_sub(countedPixels_, std::memory_order_relaxed);
+  figures::pictureFileBytes.fetch_sub(countedFile_, std::memory_order_relaxed);
+}
+
 Picture::Picture(int w, int h, int depth, uint32_t fill) : Picture(w, h, depth, Unfilled{}) {
   std::fill_n(px_.get(), count(), reduce(fill));
 }
@@ -36,24 +61,29 @@ Picture::Picture(int w, int h, int depth, Unfilled)
       h_(w > 0 && h > 0 ? h : 0),
       depth_(depth),
       px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
-      g_(*this) {}
+      g_(*this) {
+  recount();
+}
 
-Picture::Picture(int w, int h, Decoder decode, std::vector<uint8_t> source)
+Picture::Picture(int w, int h, Decoder decode, Source source)
     : w_(w > 0 && h > 0 ? w : 0),
       h_(w > 0 && h > 0 ? h : 0),
       depth_(32),
       decode_(decode),
       source_(std::move(source)),
-      g_(*this) {}
+      g_(*this) {
+  recount();
+}
 
 void Picture::decodeNow() const {
   // Taken out first: the decoder writes through pixels(), which must find nothing left to decode.
   const Decoder decode = decode_;
-  const std::vector<uint8_t> source = std::move(source_);
+  const Source source = std::move(source_);
   decode_ = nullptr;
   source_ = {};
   px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
-  decode(source, const_cast<Picture&>(*this));
+  recount();
+  decode(*source, const_cast<Picture&>(*this));
 }
 
 Picture::Picture(const Picture& other)
@@ -64,6 +94,7 @@ Picture::Picture(const Picture& other)
       g_(*this) {
   std::copy_n(other.pixels(), count(), px_.get());
   g_.ForeColor = other.g_.ForeColor;
+  recount();
 }
 
 Picture& Picture::operator=(const Picture& other) {
@@ -76,6 +107,7 @@ Picture& Picture::operator=(const Picture& other) {
     px_ = std::move(px);
     decode_ = nullptr;
     source_ = {};
+    recount();
     touch();
   }
   return *this;
@@ -99,6 +131,7 @@ void Picture::clear(uint32_t v) {
     decode_ = nullptr;
     source_ = {};
     px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
+    recount();
   }
   std::fill_n(px_.get(), count(), reduce(v));
   touch();

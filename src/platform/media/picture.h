@@ -73,11 +73,13 @@ class Picture {
   // A picture of w by h pixels at depth 32 whose pixels `decode` writes, every one of them, from `source` the
   // first time anyone reads or writes them. The picture keeps `source` until then.
   using Decoder = void (*)(std::span<const uint8_t> source, Picture& into);
-  Picture(int w, int h, Decoder decode, std::vector<uint8_t> source);
+  using Source = std::shared_ptr<const std::vector<uint8_t>>;
+  Picture(int w, int h, Decoder decode, Source source);
   // A copy has its own drawing context, bound to the copy. Assigning copies size, depth and pixels and counts as
   // a change; the drawing context stays bound to this picture.
   Picture(const Picture& other);
   Picture& operator=(const Picture& other);
+  ~Picture();
 
   int Width() const { return w_; }
   int Height() const { return h_; }
@@ -118,19 +120,26 @@ class Picture {
     if (decode_) decodeNow();
   }
   void decodeNow() const;
+  // Brings the memory figures up to date with what this picture holds now.
+  void recount() const;
 
   int w_, h_, depth_;
   // Decoded on first use: the pixels are made, and the source dropped, by the first look at them, which may be
   // through a const picture.
   mutable std::unique_ptr<uint32_t[]> px_;
   mutable Decoder decode_ = nullptr;
-  mutable std::vector<uint8_t> source_;
+  mutable Source source_;
+  mutable int64_t countedPixels_ = 0, countedFile_ = 0;
   Graphics g_;
   uint64_t version_ = 0;
   LiveCount<Picture> live_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;
+
+// The bytes that every picture alive holds: decoded pixels, and files kept until their pictures are decoded.
+int64_t picturePixelBytes();
+int64_t pictureFileBytes();
 
 // The largest width or height a picture may have.
 constexpr int kMaxPictureSide = 4096;
@@ -146,6 +155,8 @@ PicturePtr decodeBmp(std::span<const uint8_t> bytes);
 // The same file, checked whole as decodeBmp checks it (nil exactly when decodeBmp gives nil), but its pixels are
 // decoded only when they are first read or written; until then the picture keeps the file's bytes. Never throws.
 PicturePtr openBmp(std::vector<uint8_t> bytes);
+// The same with bytes that others may share, as a catalogue that keeps a file to open it again does.
+PicturePtr openBmp(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
 // The main screen's colour depth in bits (`Screen.Depth`).
 int ScreenDepth();

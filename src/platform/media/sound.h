@@ -43,6 +43,11 @@ std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes);
 // exactly as decodeWav converts it whole, which takes up to eight times the memory.
 class WavSamples {
  public:
+  WavSamples() = default;
+  ~WavSamples();
+  WavSamples(const WavSamples&) = delete;
+  WavSamples& operator=(const WavSamples&) = delete;
+
   // The length in mixer frames, as decodeWav's.
   size_t frames() const { return frames_; }
   // Writes mixer frames [from, from + n) (interleaved stereo at kMixRate) into `out`; from + n <= frames().
@@ -57,10 +62,14 @@ class WavSamples {
   size_t inFrames_ = 0, frames_ = 0;
   std::vector<uint8_t> bytes8_;     // 8-bit PCM, unsigned, interleaved
   std::vector<int16_t> samples16_;  // everything else, interleaved
+  int64_t counted_ = 0;             // what the memory figures count for these samples
 };
 
 // Takes and refuses what decodeWav does. Never throws.
 std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> bytes);
+
+// The bytes that every WavSamples alive holds, for the memory figures.
+int64_t wavSampleBytes();
 
 // A WAV file decoded as it plays, for sounds too long to hold decoded: only the file's headers are read when it
 // opens, and each reader decodes a block or so at a time. Decodes what decodeWav decodes, sample for sample.

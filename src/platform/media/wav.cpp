@@ -4,6 +4,7 @@
 // the block layout before any byte is touched. Anything the decoder cannot read whole gives nil.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -340,6 +341,14 @@ int16_t lerp(int a, int b, uint64_t frac) {
 
 namespace pf {
 
+namespace figures {
+std::atomic<int64_t> wavSampleBytes{0};
+}  // namespace figures
+
+int64_t wavSampleBytes() { return figures::wavSampleBytes.load(std::memory_order_relaxed); }
+
+WavSamples::~WavSamples() { figures::wavSampleBytes.fetch_sub(counted_, std::memory_order_relaxed); }
+
 std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> bytes) {
   try {
     const auto p = wav::parse(bytes);
@@ -360,6 +369,8 @@ std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> byte
       if (!d) return nullptr;
       out->samples16_ = std::move(d->samples);
     }
+    out->counted_ = int64_t(out->bytes());
+    figures::wavSampleBytes.fetch_add(out->counted_, std::memory_order_relaxed);
     return out;
   } catch (const std::bad_alloc&) {
     return nullptr;
