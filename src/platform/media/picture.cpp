@@ -1,7 +1,11 @@
 // Pictures and their drawing context: clipped, nearest-neighbour drawing into 0xAARRGGBB pixels.
 #include "platform/media/picture.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <atomic>
 
 namespace pf {
@@ -27,6 +31,39 @@ Span clipSpan(int64_t start, int64_t length, int64_t limit) {
 }  // namespace
 
 // ---- Picture ----
+
+// ---- Pixel memory
+//
+// The pixels of a large picture are mapped from the system on their own, so that they go back to it the moment
+// the picture dies: from the heap, a freed picture would stay resident in a hole until the heap shrinks past it.
+// Sanitizer builds take them from the heap, where every overrun is caught.
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedPixelBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedPixelBytes = SIZE_MAX;
+#else
+constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+#endif
+#else
+constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+#endif
+
+Picture::Pixels Picture::allocate(size_t n) {
+  const size_t bytes = n * sizeof(uint32_t);
+  if (bytes < kMappedPixelBytes) return Pixels(new uint32_t[n], FreePixels{0});
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return Pixels(static_cast<uint32_t*>(p), FreePixels{bytes});
+}
+
+void Picture::FreePixels::operator()(uint32_t* p) const {
+  if (bytes == 0)
+    delete[] p;
+  else
+    ::munmap(p, bytes);
+}
 
 // ---- What pictures hold, for the memory figures
 
@@ -60,7 +97,7 @@ Picture::Picture(int w, int h, int depth, Unfilled)
     : w_(w > 0 && h > 0 ? w : 0),
       h_(w > 0 && h > 0 ? h : 0),
       depth_(depth),
-      px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
+      px_(allocate(count())),
       g_(*this) {
   recount();
 }
@@ -81,7 +118,7 @@ void Picture::decodeNow() const {
   const Source source = std::move(source_);
   decode_ = nullptr;
   source_ = {};
-  px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
+  px_ = allocate(count());
   recount();
   decode(*source, const_cast<Picture&>(*this));
 }
@@ -90,7 +127,7 @@ Picture::Picture(const Picture& other)
     : w_(other.w_),
       h_(other.h_),
       depth_(other.depth_),
-      px_(std::make_unique_for_overwrite<uint32_t[]>(count())),
+      px_(allocate(count())),
       g_(*this) {
   std::copy_n(other.pixels(), count(), px_.get());
   g_.ForeColor = other.g_.ForeColor;
@@ -99,7 +136,7 @@ Picture::Picture(const Picture& other)
 
 Picture& Picture::operator=(const Picture& other) {
   if (this != &other) {
-    auto px = std::make_unique_for_overwrite<uint32_t[]>(other.count());
+    auto px = allocate(other.count());
     std::copy_n(other.pixels(), other.count(), px.get());
     w_ = other.w_;
     h_ = other.h_;
@@ -130,7 +167,7 @@ void Picture::clear(uint32_t v) {
     // Every pixel is about to be written: nothing to decode.
     decode_ = nullptr;
     source_ = {};
-    px_ = std::make_unique_for_overwrite<uint32_t[]>(count());
+    px_ = allocate(count());
     recount();
   }
   std::fill_n(px_.get(), count(), reduce(v));

@@ -126,7 +126,14 @@ class Picture {
   int w_, h_, depth_;
   // Decoded on first use: the pixels are made, and the source dropped, by the first look at them, which may be
   // through a const picture.
-  mutable std::unique_ptr<uint32_t[]> px_;
+  struct FreePixels {
+    size_t bytes;  // 0: from the heap
+    void operator()(uint32_t* p) const;
+  };
+  using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
+  // Pixels left as they come, for `n` pixels.
+  static Pixels allocate(size_t n);
+  mutable Pixels px_;
   mutable Decoder decode_ = nullptr;
   mutable Source source_;
   mutable int64_t countedPixels_ = 0, countedFile_ = 0;
