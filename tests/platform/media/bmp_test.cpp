@@ -290,6 +290,26 @@ TEST(Bmp, OpenedPictureDecodesAtTheFirstLook) {
   }
 }
 
+// The memory figures follow what pictures hold: the file until the first look, then the pixels, then nothing.
+TEST(Bmp, MemoryFiguresFollowWhatAPictureHolds) {
+  const Bytes file = fixtures::encodeBmp(layout(9, 3, 8, BmpEncoding::Rle8), kEightColours);
+  const int64_t pixels0 = picturePixelBytes(), files0 = pictureFileBytes();
+  {
+    PicturePtr pic = openBmp(file);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pictureFileBytes() - files0, int64_t(file.size()));
+    EXPECT_EQ(picturePixelBytes() - pixels0, 0);
+    (void)pic->pixel(0, 0);
+    EXPECT_EQ(pictureFileBytes() - files0, 0);
+    EXPECT_EQ(picturePixelBytes() - pixels0, 9 * 3 * 4);
+    Picture copy(*pic);
+    copy = Picture(640, 480);
+    EXPECT_EQ(picturePixelBytes() - pixels0, 9 * 3 * 4 + 640 * 480 * 4);
+  }
+  EXPECT_EQ(picturePixelBytes(), pixels0);
+  EXPECT_EQ(pictureFileBytes(), files0);
+}
+
 // ---- Palettes
 
 TEST(Bmp, PaletteIsLimitedByColoursUsedAndByThePixelOffset) {
