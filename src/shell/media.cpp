@@ -6,17 +6,37 @@ namespace talvore::media {
 
 namespace {
 
+// A picture is held only while someone uses it (a canvas shows it, a thread is about to): the catalogue keeps
+// its file, a few kilobytes, and opens it again from those bytes when it is asked for after everyone let it go.
+// Nobody can tell the difference: whoever still holds the picture gets the very same object, and the file is
+// never read again once it opened, as if the decoded picture had been kept.
 struct PictureItem {
   const char* file;
-  pf::PicturePtr pic;
+  std::weak_ptr<pf::Picture> pic;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // the file, once it opened
 
   pf::PicturePtr get() {
-    if (pic) return pic;
-    pf::FolderItemPtr folder = pf::ResourcesFolder();
-    if (!folder) return nullptr;
-    pf::FolderItemPtr item = folder->Child(file);
-    pic = item ? item->OpenAsPicture() : nullptr;
-    return pic;
+    if (pf::PicturePtr held = pic.lock()) return held;
+    if (!bytes) {
+      pf::FolderItemPtr folder = pf::ResourcesFolder();
+      if (!folder) return nullptr;
+      pf::FolderItemPtr item = folder->Child(file);
+      auto read = item ? item->ReadMediaBytes() : std::nullopt;
+      if (!read || read->empty()) return nullptr;
+      auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(*read));
+      pf::PicturePtr opened = pf::openBmp(kept);
+      if (!opened) return nullptr;
+      bytes = std::move(kept);
+      pic = opened;
+      return opened;
+    }
+    pf::PicturePtr opened = pf::openBmp(bytes);
+    pic = opened;
+    return opened;
+  }
+  void reset() {
+    pic.reset();
+    bytes.reset();
   }
 };
 
@@ -37,7 +57,7 @@ struct SoundItem {
   void release() { permaSound.reset(); }
 };
 
-#define PICTURE(item, file) PictureItem item##_item{file, nullptr};
+#define PICTURE(item, file) PictureItem item##_item{file, {}, nullptr};
 #define SOUND(item, file) SoundItem item##_item{file, false, nullptr};
 #include "shell/media.def"
 #undef PICTURE
@@ -78,7 +98,7 @@ void releaseSounds() {
 }
 
 void resetForTests() {
-#define PICTURE(item, file) item##_item.pic.reset();
+#define PICTURE(item, file) item##_item.reset();
 #define SOUND(item, file)         \
   item##_item.permaSound.reset(); \
   item##_item.loaded = false;

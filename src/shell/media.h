@@ -1,7 +1,8 @@
 // The media catalogue: the application's own pictures and cue sounds, one shared object per item.
 //
-// A picture is opened from the resources folder on its first use and kept; one that failed to open is looked for
-// again at every request. A sound gets exactly one attempt per run. Every caller gets the same object.
+// A picture is opened from the resources folder on its first use and kept (while nobody holds it, as its file:
+// see media.cpp); one that failed to open is looked for again at every request. A sound gets exactly one attempt
+// per run. Every caller gets the same object.
 #pragma once
 
 #include <string_view>

@@ -104,10 +104,15 @@ FolderItemPtr FolderItem::Child(const std::string& name) const {
   return std::make_shared<FolderItem>(files::joinPath(path_, files::matchEntry(path_, name)));
 }
 
+std::optional<std::vector<uint8_t>> FolderItem::ReadMediaBytes() const {
+  return readRegularFile(path_, kMaxMediaBytes);
+}
+
 PicturePtr FolderItem::OpenAsPicture() const {
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;
-  return decodeBmp(std::span<const uint8_t>(bytes->data(), bytes->size()));
+  // Checked whole now, decoded when it is first drawn: a picture of a page not shown yet costs only its file.
+  return openBmp(std::move(*bytes));
 }
 
 SoundPtr FolderItem::OpenAsSound() const {
@@ -119,9 +124,9 @@ SoundPtr FolderItem::OpenAsSound() const {
   }
   auto bytes = readRegularFile(path_, kMaxMediaBytes);
   if (!bytes || bytes->empty()) return nullptr;
-  auto pcm = decodeWav(std::span<const uint8_t>(bytes->data(), bytes->size()));
-  if (!pcm) return nullptr;
-  return std::make_shared<Sound>(std::move(pcm), baseName(path_));
+  auto samples = decodeWavSamples(std::span<const uint8_t>(bytes->data(), bytes->size()));
+  if (!samples) return nullptr;
+  return Sound::compact(std::move(samples), baseName(path_));
 }
 
 MoviePtr FolderItem::OpenAsMovie() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/media/movie.h"
 #include "platform/media/picture.h"
@@ -31,6 +32,9 @@ class FolderItem {
   FolderItemPtr Child(const std::string& name) const;
 
   PicturePtr OpenAsPicture() const;  // BMP
+  // The whole file, for a caller that keeps it to open it again (at most the size a picture or sound may have);
+  // nothing for what OpenAsPicture could not read.
+  std::optional<std::vector<uint8_t>> ReadMediaBytes() const;
   SoundPtr OpenAsSound() const;      // WAV; the sound is named after the file's name
   MoviePtr OpenAsMovie() const;      // AVI
   // A regular file of at most 1 MiB; nil otherwise.

@@ -12,8 +12,8 @@
 //
 // Uncompressed rows are padded to 4 bytes; the padding of the last row stored may be missing, nothing else.
 //
-// RLE streams. Pixels the stream never sets (skipped by a delta or an early end of line) have palette colour 0,
-// as in a bitmap that starts zeroed. Runs past the right edge are cut at the edge. Malformed streams:
+// RLE streams. Pixels the stream never sets (skipped by a delta or an early end of line, or left after an early
+// end of bitmap) have palette colour 0, as in a bitmap that starts zeroed. Runs past the right edge are cut at the edge. Malformed streams:
 //   - the data ends (even inside a command) before an end-of-bitmap marker while rows remain to be drawn: nil,
 //     the file is truncated;
 //   - the stream moves past the last row (by end-of-line or delta) and goes on drawing: decoding ends there and
@@ -179,20 +179,65 @@ std::vector<uint32_t> readPalette(std::span<const uint8_t> bytes, const Header& 
   return palette;
 }
 
-// Writes pixels in the file's row order (row 0 is the first row stored), clipped to the picture.
-class RowWriter {
+// Where row `row` of the file's row order (row 0 is the first row stored) lies in the picture.
+class Rows {
  public:
-  RowWriter(Picture& pic, bool topDown) : pic_(pic), topDown_(topDown) {}
-  void put(int64_t x, int64_t row, uint32_t v) {
-    if (x < 0 || x >= pic_.Width() || row < 0 || row >= pic_.Height()) return;
-    const int64_t y = topDown_ ? row : pic_.Height() - 1 - row;
-    pic_.pixels()[size_t(y) * size_t(pic_.Width()) + size_t(x)] = v;
-  }
+  Rows(Picture& pic, bool topDown) : px_(pic.pixels()), w_(pic.Width()), h_(pic.Height()), topDown_(topDown) {}
+  uint32_t* row(int64_t r) const { return px_ + size_t(topDown_ ? r : h_ - 1 - r) * size_t(w_); }
+  int64_t width() const { return w_; }
+  int64_t height() const { return h_; }
 
  private:
-  Picture& pic_;
+  uint32_t* px_;
+  int64_t w_, h_;
   bool topDown_;
 };
+
+// Writes an RLE picture, whose stream only ever moves forward in stored order (runs go right, ends of line and
+// deltas go right and up), and fills what the stream passes over with the background just before it moves past:
+// every pixel is written once, and finish() fills whatever the stream never reached. Runs are cut at the right
+// edge; nothing is written past the last row.
+class RleWriter {
+ public:
+  RleWriter(Picture& pic, bool topDown, uint32_t background) : rows_(pic, topDown), background_(background) {}
+
+  // `n` pixels of colour `v` from (x, row) on.
+  void run(int64_t x, int64_t row, int64_t n, uint32_t v) {
+    const int64_t end = std::min(x + n, rows_.width());
+    if (x >= end || row >= rows_.height()) return;
+    fillTo(x, row);
+    std::fill(rows_.row(row) + x, rows_.row(row) + end, v);
+    x_ = end;
+  }
+  void put(int64_t x, int64_t row, uint32_t v) { run(x, row, 1, v); }
+
+  void finish() { fillTo(0, rows_.height()); }
+
+ private:
+  // Fills from where the last write ended up to (x, row), exclusive.
+  void fillTo(int64_t x, int64_t row) {
+    for (; row_ < row && row_ < rows_.height(); ++row_, x_ = 0) {
+      std::fill(rows_.row(row_) + x_, rows_.row(row_) + rows_.width(), background_);
+    }
+    if (row_ == row && row_ < rows_.height() && x_ < x) {
+      std::fill(rows_.row(row_) + x_, rows_.row(row_) + x, background_);
+      x_ = x;
+    }
+  }
+
+  Rows rows_;
+  uint32_t background_;
+  int64_t x_ = 0, row_ = 0;  // the first pixel, in stored order, not yet written
+};
+
+// Walks an RLE stream without writing anything: whether the stream is whole is all it finds out.
+struct RleProbe {
+  void run(int64_t, int64_t, int64_t, uint32_t) {}
+  void put(int64_t, int64_t, uint32_t) {}
+  void finish() {}
+};
+
+bool isRle(const Header& h) { return h.compression == kRle8 || h.compression == kRle4; }
 
 uint64_t strideOf(const Header& h) { return (uint64_t(h.width) * uint64_t(h.bits) + 31) / 32 * 4; }
 
@@ -209,9 +254,10 @@ void decodeUncompressed(std::span<const uint8_t> bytes, const Header& h, const s
   const uint64_t stride = strideOf(h);
 
   auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : kOpaqueBlack; };
-  RowWriter out(pic, h.topDown);
+  const Rows rows(pic, h.topDown);
   for (int64_t row = 0; row < h.rows; ++row) {
     const uint8_t* s = bytes.data() + h.pixelOffset + uint64_t(row) * stride;
+    uint32_t* out = rows.row(row);
     for (int64_t x = 0; x < h.width; ++x) {
       uint32_t v = 0;
       switch (h.bits) {
@@ -236,32 +282,40 @@ void decodeUncompressed(std::span<const uint8_t> bytes, const Header& h, const s
           v = h.masks.toArgb(le32(s + 4 * x));
           break;
       }
-      out.put(x, row, v);
+      out[x] = v;
     }
   }
 }
 
-// RLE8 and RLE4. See the top of the file for how malformed streams end.
-bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vector<uint32_t>& palette,
-               Picture& pic) {
+// RLE8 and RLE4, written through `out` (an RleWriter, or an RleProbe that only checks the stream). See the top
+// of the file for how malformed streams end.
+template <class Out>
+bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vector<uint32_t>& palette, Out& out) {
   const bool rle4 = h.compression == kRle4;
   const uint8_t* s = bytes.data() + h.pixelOffset;
   const uint64_t len = bytes.size() - h.pixelOffset;
   auto colour = [&](uint32_t index) { return index < palette.size() ? palette[index] : kOpaqueBlack; };
-  pic.clear(colour(0));
+  auto finished = [&]() {
+    out.finish();
+    return true;
+  };
 
-  RowWriter out(pic, h.topDown);
   uint64_t pos = 0;
   int64_t x = 0, row = 0;
   for (;;) {
-    if (len - pos < 2) return row >= h.rows;  // out of data: whole only if every row was reached
+    if (len - pos < 2) return row >= h.rows && finished();  // out of data: whole only if every row was reached
     const uint8_t count = s[pos], value = s[pos + 1];
     pos += 2;
     if (count > 0) {
       // Encoded run: `count` pixels of one index (RLE4: the two nibbles alternate).
-      if (row >= h.rows) return true;
+      if (row >= h.rows) return finished();
+      if (!rle4 || (value >> 4) == (value & 0xF)) {
+        out.run(x, row, count, colour(value >> (rle4 ? 4 : 0)));
+        x += count;
+        continue;
+      }
       for (int k = 0; k < count; ++k, ++x) {
-        const uint32_t index = rle4 ? ((k & 1) ? value & 0xF : value >> 4) : value;
+        const uint32_t index = (k & 1) ? value & 0xF : value >> 4;
         out.put(x, row, colour(index));
       }
       continue;
@@ -272,7 +326,7 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
         ++row;
         break;
       case 1:  // end of bitmap
-        return true;
+        return finished();
       case 2:  // delta: move right and up (in stored row order)
         if (len - pos < 2) return false;
         x += s[pos];
@@ -283,7 +337,7 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
         const uint64_t n = value;
         const uint64_t dataBytes = rle4 ? (n + 1) / 2 : n;
         if (len - pos < dataBytes) return false;
-        if (row >= h.rows) return true;
+        if (row >= h.rows) return finished();
         for (uint64_t k = 0; k < n; ++k, ++x) {
           const uint32_t index = rle4 ? ((k & 1) ? s[pos + k / 2] & 0xF : s[pos + k / 2] >> 4) : s[pos + k];
           out.put(x, row, colour(index));
@@ -296,27 +350,68 @@ bool decodeRle(std::span<const uint8_t> bytes, const Header& h, const std::vecto
   }
 }
 
+// Reads the headers and checks that the file holds what they claim, short of walking an RLE stream.
+bool checkHeaders(std::span<const uint8_t> bytes, Header& h) {
+  if (!readHeader(bytes, h)) return false;
+  if (!isRle(h)) return uncompressedDataFits(bytes, h);
+  const uint64_t pixels = uint64_t(h.width) * uint64_t(h.rows);
+  return pixels <= kAnyRlePixels || pixels <= (bytes.size() - h.pixelOffset) * kRlePixelsPerByte;
+}
+
+// Decodes a file whose headers checkHeaders() passed into `pic` (of the file's size), every pixel of it. False
+// for an RLE stream that is not whole.
+bool decodePixels(std::span<const uint8_t> bytes, const Header& h, Picture& pic) {
+  const std::vector<uint32_t> palette = readPalette(bytes, h);
+  if (!isRle(h)) {
+    decodeUncompressed(bytes, h, palette, pic);
+    return true;
+  }
+  RleWriter out(pic, h.topDown, palette.empty() ? kOpaqueBlack : palette[0]);
+  return decodeRle(bytes, h, palette, out);
+}
+
+// The pixels of a picture that openBmp() made, decoded when they are first needed: the file was checked whole.
+void decodeChecked(std::span<const uint8_t> bytes, Picture& pic) {
+  Header h;
+  if (checkHeaders(bytes, h)) decodePixels(bytes, h, pic);
+}
+
 }  // namespace
 
 PicturePtr decodeBmp(std::span<const uint8_t> bytes) {
   try {
     Header h;
-    if (!readHeader(bytes, h)) return nullptr;
-    const bool rle = h.compression == kRle8 || h.compression == kRle4;
-    if (!rle && !uncompressedDataFits(bytes, h)) return nullptr;
-    if (rle) {
-      const uint64_t pixels = uint64_t(h.width) * uint64_t(h.rows);
-      if (pixels > kAnyRlePixels && pixels > (bytes.size() - h.pixelOffset) * kRlePixelsPerByte) return nullptr;
-    }
-    const std::vector<uint32_t> palette = readPalette(bytes, h);
-    auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), 32, kOpaqueBlack);
-    if (rle) {
-      if (!decodeRle(bytes, h, palette, *pic)) return nullptr;
-    } else {
-      decodeUncompressed(bytes, h, palette, *pic);
-    }
+    if (!checkHeaders(bytes, h)) return nullptr;
+    // Every pixel is written, so the picture is not filled first.
+    auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), 32, Picture::Unfilled{});
+    if (!decodePixels(bytes, h, *pic)) return nullptr;
     pic->touch();
     return pic;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PicturePtr openBmp(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  try {
+    if (!bytes) return nullptr;
+    Header h;
+    if (!checkHeaders(*bytes, h)) return nullptr;
+    if (isRle(h)) {
+      RleProbe probe;
+      if (!decodeRle(*bytes, h, readPalette(*bytes, h), probe)) return nullptr;
+    }
+    auto pic = std::make_shared<Picture>(int(h.width), int(h.rows), &decodeChecked, std::move(bytes));
+    pic->touch();  // as decodeBmp's
+    return pic;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PicturePtr openBmp(std::vector<uint8_t> bytes) {
+  try {
+    return openBmp(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
   } catch (...) {
     return nullptr;
   }

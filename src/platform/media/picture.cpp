@@ -1,7 +1,12 @@
 // Pictures and their drawing context: clipped, nearest-neighbour drawing into 0xAARRGGBB pixels.
 #include "platform/media/picture.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <new>
+#include <atomic>
 
 namespace pf {
 
@@ -27,24 +32,119 @@ Span clipSpan(int64_t start, int64_t length, int64_t limit) {
 
 // ---- Picture ----
 
-Picture::Picture(int w, int h, int depth, uint32_t fill)
+// ---- Pixel memory
+//
+// The pixels of a large picture are mapped from the system on their own, so that they go back to it the moment
+// the picture dies: from the heap, a freed picture would stay resident in a hole until the heap shrinks past it.
+// Sanitizer builds take them from the heap, where every overrun is caught.
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedPixelBytes = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMappedPixelBytes = SIZE_MAX;
+#else
+constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+#endif
+#else
+constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+#endif
+
+Picture::Pixels Picture::allocate(size_t n) {
+  const size_t bytes = n * sizeof(uint32_t);
+  if (bytes < kMappedPixelBytes) return Pixels(new uint32_t[n], FreePixels{0});
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return Pixels(static_cast<uint32_t*>(p), FreePixels{bytes});
+}
+
+void Picture::FreePixels::operator()(uint32_t* p) const {
+  if (bytes == 0)
+    delete[] p;
+  else
+    ::munmap(p, bytes);
+}
+
+// ---- What pictures hold, for the memory figures
+
+namespace figures {
+std::atomic<int64_t> picturePixelBytes{0};
+std::atomic<int64_t> pictureFileBytes{0};
+}  // namespace figures
+
+int64_t picturePixelBytes() { return figures::picturePixelBytes.load(std::memory_order_relaxed); }
+int64_t pictureFileBytes() { return figures::pictureFileBytes.load(std::memory_order_relaxed); }
+
+void Picture::recount() const {
+  const int64_t pixels = px_ ? int64_t(count() * sizeof(uint32_t)) : 0;
+  const int64_t file = source_ ? int64_t(source_->size()) : 0;
+  figures::picturePixelBytes.fetch_add(pixels - countedPixels_, std::memory_order_relaxed);
+  figures::pictureFileBytes.fetch_add(file - countedFile_, std::memory_order_relaxed);
+  countedPixels_ = pixels;
+  countedFile_ = file;
+}
+
+Picture::~Picture() {
+  figures::picturePixelBytes.fetch_sub(countedPixels_, std::memory_order_relaxed);
+  figures::pictureFileBytes.fetch_sub(countedFile_, std::memory_order_relaxed);
+}
+
+Picture::Picture(int w, int h, int depth, uint32_t fill) : Picture(w, h, depth, Unfilled{}) {
+  std::fill_n(px_.get(), count(), reduce(fill));
+}
+
+Picture::Picture(int w, int h, int depth, Unfilled)
     : w_(w > 0 && h > 0 ? w : 0),
       h_(w > 0 && h > 0 ? h : 0),
       depth_(depth),
-      px_(size_t(w_) * size_t(h_), reduce(fill)),
-      g_(*this) {}
+      px_(allocate(count())),
+      g_(*this) {
+  recount();
+}
+
+Picture::Picture(int w, int h, Decoder decode, Source source)
+    : w_(w > 0 && h > 0 ? w : 0),
+      h_(w > 0 && h > 0 ? h : 0),
+      depth_(32),
+      decode_(decode),
+      source_(std::move(source)),
+      g_(*this) {
+  recount();
+}
+
+void Picture::decodeNow() const {
+  // Taken out first: the decoder writes through pixels(), which must find nothing left to decode.
+  const Decoder decode = decode_;
+  const Source source = std::move(source_);
+  decode_ = nullptr;
+  source_ = {};
+  px_ = allocate(count());
+  recount();
+  decode(*source, const_cast<Picture&>(*this));
+}
 
 Picture::Picture(const Picture& other)
-    : w_(other.w_), h_(other.h_), depth_(other.depth_), px_(other.px_), g_(*this) {
+    : w_(other.w_),
+      h_(other.h_),
+      depth_(other.depth_),
+      px_(allocate(count())),
+      g_(*this) {
+  std::copy_n(other.pixels(), count(), px_.get());
   g_.ForeColor = other.g_.ForeColor;
+  recount();
 }
 
 Picture& Picture::operator=(const Picture& other) {
   if (this != &other) {
+    auto px = allocate(other.count());
+    std::copy_n(other.pixels(), other.count(), px.get());
     w_ = other.w_;
     h_ = other.h_;
     depth_ = other.depth_;
-    px_ = other.px_;
+    px_ = std::move(px);
+    decode_ = nullptr;
+    source_ = {};
+    recount();
     touch();
   }
   return *this;
@@ -52,7 +152,7 @@ Picture& Picture::operator=(const Picture& other) {
 
 void Picture::setPixel(int x, int y, uint32_t v) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-  px_[size_t(y) * w_ + x] = reduce(v);
+  pixels()[size_t(y) * w_ + x] = reduce(v);
   touch();
 }
 
@@ -63,7 +163,14 @@ uint32_t Picture::reduce(uint32_t v) const {
 }
 
 void Picture::clear(uint32_t v) {
-  std::fill(px_.begin(), px_.end(), reduce(v));
+  if (decode_) {
+    // Every pixel is about to be written: nothing to decode.
+    decode_ = nullptr;
+    source_ = {};
+    px_ = allocate(count());
+    recount();
+  }
+  std::fill_n(px_.get(), count(), reduce(v));
   touch();
 }
 

@@ -66,19 +66,37 @@ class Picture {
   // A picture of w by h pixels filled with `fill`. Depth 16 keeps 5 bits per channel, as such a picture did on
   // the original platform; any other depth keeps 8.
   Picture(int w, int h, int depth = 32, uint32_t fill = 0xFFFFFFFFu);
+  // A picture of w by h pixels whose pixels are left as the allocator gives them, for a decoder that writes
+  // every one of them before anyone reads it (filling them first would only be overwritten).
+  struct Unfilled {};
+  Picture(int w, int h, int depth, Unfilled);
+  // A picture of w by h pixels at depth 32 whose pixels `decode` writes, every one of them, from `source` the
+  // first time anyone reads or writes them. The picture keeps `source` until then.
+  using Decoder = void (*)(std::span<const uint8_t> source, Picture& into);
+  using Source = std::shared_ptr<const std::vector<uint8_t>>;
+  Picture(int w, int h, Decoder decode, Source source);
   // A copy has its own drawing context, bound to the copy. Assigning copies size, depth and pixels and counts as
   // a change; the drawing context stays bound to this picture.
   Picture(const Picture& other);
   Picture& operator=(const Picture& other);
+  ~Picture();
 
   int Width() const { return w_; }
   int Height() const { return h_; }
   int Depth() const { return depth_; }
 
-  uint32_t* pixels() { return px_.data(); }
-  const uint32_t* pixels() const { return px_.data(); }
+  uint32_t* pixels() {
+    settle();
+    return px_.get();
+  }
+  const uint32_t* pixels() const {
+    settle();
+    return px_.get();
+  }
   // Unchecked: (x, y) must lie inside the picture.
-  uint32_t pixel(int x, int y) const { return px_[size_t(y) * w_ + x]; }
+  uint32_t pixel(int x, int y) const { return pixels()[size_t(y) * w_ + x]; }
+  // Whether the pixels are still to be decoded (nobody has looked at them yet).
+  bool undecoded() const { return decode_ != nullptr; }
   // Writes a pixel reduced to the picture's depth; a point outside the picture is ignored.
   void setPixel(int x, int y, uint32_t v);
 
@@ -97,14 +115,38 @@ class Picture {
   void clear(uint32_t v = kTransparent);
 
  private:
+  size_t count() const { return size_t(w_) * size_t(h_); }
+  void settle() const {
+    if (decode_) decodeNow();
+  }
+  void decodeNow() const;
+  // Brings the memory figures up to date with what this picture holds now.
+  void recount() const;
+
   int w_, h_, depth_;
-  std::vector<uint32_t> px_;
+  // Decoded on first use: the pixels are made, and the source dropped, by the first look at them, which may be
+  // through a const picture.
+  struct FreePixels {
+    size_t bytes;  // 0: from the heap
+    void operator()(uint32_t* p) const;
+  };
+  using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
+  // Pixels left as they come, for `n` pixels.
+  static Pixels allocate(size_t n);
+  mutable Pixels px_;
+  mutable Decoder decode_ = nullptr;
+  mutable Source source_;
+  mutable int64_t countedPixels_ = 0, countedFile_ = 0;
   Graphics g_;
   uint64_t version_ = 0;
   LiveCount<Picture> live_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;
+
+// The bytes that every picture alive holds: decoded pixels, and files kept until their pictures are decoded.
+int64_t picturePixelBytes();
+int64_t pictureFileBytes();
 
 // The largest width or height a picture may have.
 constexpr int kMaxPictureSide = 4096;
@@ -117,6 +159,11 @@ PicturePtr NewPicture(int w, int h, int depth);
 // 4096 by 4096, or an RLE picture of over a million pixels with less than a byte of stream per 128 of them (a
 // file that small cannot hold such a picture). Never throws.
 PicturePtr decodeBmp(std::span<const uint8_t> bytes);
+// The same file, checked whole as decodeBmp checks it (nil exactly when decodeBmp gives nil), but its pixels are
+// decoded only when they are first read or written; until then the picture keeps the file's bytes. Never throws.
+PicturePtr openBmp(std::vector<uint8_t> bytes);
+// The same with bytes that others may share, as a catalogue that keeps a file to open it again does.
+PicturePtr openBmp(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
 // The main screen's colour depth in bits (`Screen.Depth`).
 int ScreenDepth();

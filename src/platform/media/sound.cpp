@@ -1,6 +1,7 @@
 // Sounds: each Sound owns at most one voice in the mixer.
 //
-// A sound holds its samples decoded, or (a long one) reads them from its file as it plays: see StreamVoice.
+// A sound holds its samples in the mixer's format, or as its file holds them (converted as they are mixed: see
+// SamplesVoice), or (a long one) reads them from its file as it plays: see StreamVoice.
 //
 // The voice holds the shared samples and a pointer to its Sound's volume, never the Sound itself, so the mixer
 // cannot keep a Sound alive. The Sound removes its voice (under the mixer's lock) before it dies, which is what
@@ -94,7 +95,48 @@ struct Sound::StreamVoice final : MixSource {
   Voice voice;
 };
 
+// A voice of a sound kept as its file holds it: each slice is converted into the mixer's format in a buffer and
+// mixed by a Voice over that buffer, as a streamed sound's slices are.
+struct Sound::SamplesVoice final : MixSource {
+  static constexpr size_t kSlice = 1024;  // frames converted at a time
+
+  SamplesVoice(std::shared_ptr<const WavSamples> samples, const std::atomic<int>* volume)
+      : samples(std::move(samples)), slice(std::make_shared<PcmData>()), voice(slice, volume) {}
+
+  bool mixInto(int32_t* acc, size_t frames) override {
+    const size_t total = samples->frames();
+    while (frames > 0 && pos < total) {
+      const size_t n = std::min({frames, kSlice, total - pos});
+      slice->samples.resize(n * kMixChannels);
+      samples->render(pos, n, slice->samples.data());
+      voice.pos = 0;
+      voice.mixInto(acc, n);
+      acc += n * kMixChannels;
+      frames -= n;
+      pos += n;
+    }
+    return pos < total;
+  }
+
+  bool skip(size_t frames) override {
+    pos += std::min(frames, samples->frames() - pos);
+    return pos < samples->frames();
+  }
+
+  std::shared_ptr<const WavSamples> samples;
+  std::shared_ptr<PcmData> slice;
+  Voice voice;
+  size_t pos = 0;
+};
+
 Sound::Sound(std::shared_ptr<const PcmData> pcm, std::string name) : pcm_(std::move(pcm)), name_(std::move(name)) {}
+
+Sound::Sound(Compact, std::shared_ptr<const WavSamples> samples, std::string name)
+    : samples_(std::move(samples)), name_(std::move(name)) {}
+
+std::shared_ptr<Sound> Sound::compact(std::shared_ptr<const WavSamples> samples, std::string name) {
+  return std::shared_ptr<Sound>(new Sound(Compact{}, std::move(samples), std::move(name)));
+}
 
 Sound::Sound(Streamed, std::shared_ptr<const WavStream> stream, std::string name)
     : stream_(std::move(stream)), name_(std::move(name)) {}
@@ -103,7 +145,9 @@ std::shared_ptr<Sound> Sound::streamed(std::shared_ptr<const WavStream> stream, 
   return std::shared_ptr<Sound>(new Sound(Streamed{}, std::move(stream), std::move(name)));
 }
 
-size_t Sound::frames() const { return pcm_ ? pcm_->frames() : stream_ ? stream_->frames() : 0; }
+size_t Sound::frames() const {
+  return pcm_ ? pcm_->frames() : samples_ ? samples_->frames() : stream_ ? stream_->frames() : 0;
+}
 
 Sound::~Sound() { Stop(); }
 
@@ -119,6 +163,8 @@ void Sound::Play() {
     if (voice_) mixer.remove(voice_.get());
     if (pcm_)
       voice_ = std::make_shared<Voice>(pcm_, &volume_);
+    else if (samples_)
+      voice_ = std::make_shared<SamplesVoice>(samples_, &volume_);
     else
       voice_ = std::make_shared<StreamVoice>(stream_, &volume_);
     mixer.add(voice_);

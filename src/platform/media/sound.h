@@ -38,6 +38,39 @@ constexpr size_t kMaxWavBytes = size_t{64} << 20;
 constexpr size_t kMaxDecodedFrames = size_t{64} << 20;  // about 25 minutes at kMixRate, 256 MiB of samples
 std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes);
 
+// A WAV file's sound as the file holds it: at the file's own rate and channel count, 8-bit PCM kept as its bytes
+// and anything else as 16-bit samples (ADPCM decoded). It is converted to the mixer's format as it is mixed,
+// exactly as decodeWav converts it whole, which takes up to eight times the memory.
+class WavSamples {
+ public:
+  WavSamples() = default;
+  ~WavSamples();
+  WavSamples(const WavSamples&) = delete;
+  WavSamples& operator=(const WavSamples&) = delete;
+
+  // The length in mixer frames, as decodeWav's.
+  size_t frames() const { return frames_; }
+  // Writes mixer frames [from, from + n) (interleaved stereo at kMixRate) into `out`; from + n <= frames().
+  void render(size_t from, size_t n, int16_t* out) const;
+  // The bytes the samples take.
+  size_t bytes() const { return bytes8_.size() + samples16_.size() * sizeof(int16_t); }
+
+ private:
+  friend std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> bytes);
+  uint32_t rate_ = 0;
+  int channels_ = 0;
+  size_t inFrames_ = 0, frames_ = 0;
+  std::vector<uint8_t> bytes8_;     // 8-bit PCM, unsigned, interleaved
+  std::vector<int16_t> samples16_;  // everything else, interleaved
+  int64_t counted_ = 0;             // what the memory figures count for these samples
+};
+
+// Takes and refuses what decodeWav does. Never throws.
+std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> bytes);
+
+// The bytes that every WavSamples alive holds, for the memory figures.
+int64_t wavSampleBytes();
+
 // A WAV file decoded as it plays, for sounds too long to hold decoded: only the file's headers are read when it
 // opens, and each reader decodes a block or so at a time. Decodes what decodeWav decodes, sample for sample.
 //
@@ -141,6 +174,8 @@ class Mixer {
 class Sound {
  public:
   Sound(std::shared_ptr<const PcmData> pcm, std::string name);
+  // A sound kept as its file holds it, converted as it is mixed.
+  static std::shared_ptr<Sound> compact(std::shared_ptr<const WavSamples> samples, std::string name);
   // A sound decoded from its file as it plays.
   static std::shared_ptr<Sound> streamed(std::shared_ptr<const WavStream> stream, std::string name);
   ~Sound();
@@ -167,10 +202,14 @@ class Sound {
  private:
   struct Voice;
   struct StreamVoice;
+  struct SamplesVoice;
   struct Streamed {};
   Sound(Streamed, std::shared_ptr<const WavStream> stream, std::string name);
+  struct Compact {};
+  Sound(Compact, std::shared_ptr<const WavSamples> samples, std::string name);
   size_t frames() const;
   std::shared_ptr<const PcmData> pcm_;
+  std::shared_ptr<const WavSamples> samples_;
   std::shared_ptr<const WavStream> stream_;
   std::string name_;
   std::atomic<int> volume_{100};

@@ -4,6 +4,7 @@
 // the block layout before any byte is touched. Anything the decoder cannot read whole gives nil.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -169,22 +170,35 @@ std::shared_ptr<const PcmData> toMixFormat(const Decoded& d, uint32_t rate) {
   return pcm;
 }
 
-std::shared_ptr<const PcmData> decode(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 12 || bytes.size() > kMaxWavBytes) return nullptr;
-  if (!isId(bytes.data(), "RIFF") || !isId(bytes.data() + 8, "WAVE")) return nullptr;
+// A file's format, its layout and its sound data, found and checked.
+struct Parsed {
+  Format format;
+  Layout layout;
+  std::span<const uint8_t> data;
+};
+
+std::optional<Parsed> parse(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 12 || bytes.size() > kMaxWavBytes) return std::nullopt;
+  if (!isId(bytes.data(), "RIFF") || !isId(bytes.data() + 8, "WAVE")) return std::nullopt;
   const auto places = walkChunks(bytes.size(), [&](uint64_t at, uint8_t* out) {
     std::memcpy(out, bytes.data() + at, 8);
     return true;
   });
-  if (!places) return nullptr;
+  if (!places) return std::nullopt;
   const auto f = parseFmt(bytes.subspan(places->fmtOffset, places->fmtSize));
-  if (!f) return nullptr;
+  if (!f) return std::nullopt;
   const auto data = bytes.subspan(places->dataOffset, places->dataSize);
-  const auto l = layoutOf(*f, data.size());
-  if (!l) return nullptr;
-  const auto d = decodeData(*f, *l, data);
+  auto l = layoutOf(*f, data.size());
+  if (!l) return std::nullopt;
+  return Parsed{*f, std::move(*l), data};
+}
+
+std::shared_ptr<const PcmData> decode(std::span<const uint8_t> bytes) {
+  const auto p = parse(bytes);
+  if (!p) return nullptr;
+  const auto d = decodeData(p->format, p->layout, p->data);
   if (!d || d->frames() == 0) return nullptr;
-  return toMixFormat(*d, f->rate);
+  return toMixFormat(*d, p->format.rate);
 }
 
 }  // namespace
@@ -326,6 +340,68 @@ int16_t lerp(int a, int b, uint64_t frac) {
 }  // namespace pf::wav
 
 namespace pf {
+
+namespace figures {
+std::atomic<int64_t> wavSampleBytes{0};
+}  // namespace figures
+
+int64_t wavSampleBytes() { return figures::wavSampleBytes.load(std::memory_order_relaxed); }
+
+WavSamples::~WavSamples() { figures::wavSampleBytes.fetch_sub(counted_, std::memory_order_relaxed); }
+
+std::shared_ptr<const WavSamples> decodeWavSamples(std::span<const uint8_t> bytes) {
+  try {
+    const auto p = wav::parse(bytes);
+    if (!p) return nullptr;
+    const wav::Format& f = p->format;
+    auto out = std::make_shared<WavSamples>();
+    out->rate_ = f.rate;
+    out->channels_ = f.channels;
+    out->inFrames_ = p->layout.frames;
+    const uint64_t mixFrames = wav::mixFramesOf(out->inFrames_, f.rate);
+    if (out->inFrames_ == 0 || mixFrames > kMaxDecodedFrames) return nullptr;
+    out->frames_ = size_t(mixFrames);
+    const size_t samples = out->inFrames_ * size_t(f.channels);
+    if (f.tag == wav::kFormatPcm && f.bits == 8) {
+      out->bytes8_.assign(p->data.begin(), p->data.begin() + std::ptrdiff_t(samples));
+    } else {
+      auto d = wav::decodeData(f, p->layout, p->data);
+      if (!d) return nullptr;
+      out->samples16_ = std::move(d->samples);
+    }
+    out->counted_ = int64_t(out->bytes());
+    figures::wavSampleBytes.fetch_add(out->counted_, std::memory_order_relaxed);
+    return out;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void WavSamples::render(size_t from, size_t n, int16_t* out) const {
+  const auto ch = size_t(channels_);
+  auto sample = [&](size_t frame, size_t c) -> int {
+    const size_t at = frame * ch + std::min(c, ch - 1);  // mono feeds both sides
+    return bytes8_.empty() ? samples16_[at] : (int(bytes8_[at]) - 128) * 256;
+  };
+  // Output frame i sits at i * rate / kMixRate input frames: step along it instead of dividing at every frame.
+  const uint64_t start = uint64_t(from) * rate_;
+  uint64_t idx = start / kMixRate, frac = start % kMixRate;
+  for (size_t k = 0; k < n; ++k) {
+    size_t a = size_t(idx);
+    uint64_t f = frac;
+    if (a >= inFrames_) {
+      a = inFrames_ - 1;
+      f = 0;
+    }
+    const size_t b = a + 1 < inFrames_ ? a + 1 : a;
+    for (size_t c = 0; c < kMixChannels; ++c) out[k * kMixChannels + c] = wav::lerp(sample(a, c), sample(b, c), f);
+    frac += rate_;
+    while (frac >= uint64_t(kMixRate)) {
+      frac -= kMixRate;
+      ++idx;
+    }
+  }
+}
 
 std::shared_ptr<const PcmData> decodeWav(std::span<const uint8_t> bytes) {
   try {

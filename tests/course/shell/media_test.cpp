@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/event_loop.h"
+#include "platform/media/live_count.h"
 #include "shell/media.h"
 #include "support/bmp_writer.h"
 #include "support/course_fixture.h"
@@ -76,6 +77,27 @@ TEST_F(MediaCatalogue, PicturesAreSharedAndLookedForAgainUntilFound) {
   EXPECT_NE(media::DRILL1FILL(), nullptr);
   putPicture("'.bmp", 0xFF654321u, 4, 4);
   EXPECT_NE(media::apostro(), nullptr);
+}
+
+// A picture that everyone let go costs only its file, and comes back from that file, never read from disk again.
+TEST_F(MediaCatalogue, APictureNobodyHoldsComesBackFromItsKeptFile) {
+  start(res_.string(), std::nullopt);
+  putPicture("more1.bmp", 0xFF0000FFu, 20, 10);
+  const int64_t before = pf::LiveCount<pf::Picture>::live();
+  {
+    pf::PicturePtr first = media::more1();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixel(19, 9), 0xFF0000FFu);
+    EXPECT_EQ(pf::LiveCount<pf::Picture>::live(), before + 1);
+  }
+  EXPECT_EQ(pf::LiveCount<pf::Picture>::live(), before);
+  putPicture("more1.bmp", 0xFFFF0000u, 20, 10);  // changed on disk: never read again
+  pf::PicturePtr again = media::more1();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Width(), 20);
+  EXPECT_EQ(again->pixel(19, 9), 0xFF0000FFu);
+  EXPECT_EQ(media::more1(), again);
+  EXPECT_EQ(media::pictureByName("more1"), again);
 }
 
 TEST_F(MediaCatalogue, SoundsAreTriedOnceAndKeepTheirVolume) {

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,35 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t K = 0xFF000000, W = 0xFFFFFFFF, R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF,
                    Y = 0xFFFFFF00, C = 0xFF00FFFF, M = 0xFFFF00FF;
 
-// Decodes from an exactly sized heap copy, so that ASan sees any read past the end.
-PicturePtr decode(const Bytes& bytes) {
-  const Bytes copy(bytes);
-  return decodeBmp(std::span<const uint8_t>(copy.data(), copy.size()));
+// Leaves freed heap blocks around `bytes` long full of a pattern no decoder writes, so that a picture allocated
+// next and not written everywhere shows it (ASan fills new blocks with a pattern of its own as well).
+void dirtyTheHeap(size_t bytes) {
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> junk(bytes, uint8_t(0x5A + i));
+    asm volatile("" : : "r"(junk.data()) : "memory");
+  }
 }
 
 std::vector<uint32_t> pixelsOf(const Picture& pic) {
   return std::vector<uint32_t>(pic.pixels(), pic.pixels() + size_t(pic.Width()) * size_t(pic.Height()));
+}
+
+// Decodes from an exactly sized heap copy, so that ASan sees any read past the end. Every file is also opened
+// to be decoded on first use, which must take and refuse the same files and give the same pixels.
+PicturePtr decode(const Bytes& bytes) {
+  const Bytes copy(bytes);
+  PicturePtr pic = decodeBmp(std::span<const uint8_t>(copy.data(), copy.size()));
+  const PicturePtr opened = openBmp(bytes);
+  EXPECT_EQ(opened != nullptr, pic != nullptr) << "openBmp and decodeBmp disagree";
+  if (pic && opened) {
+    EXPECT_TRUE(opened->undecoded());
+    EXPECT_EQ(opened->Width(), pic->Width());
+    EXPECT_EQ(opened->Height(), pic->Height());
+    dirtyTheHeap(size_t(pic->Width()) * size_t(pic->Height()) * sizeof(uint32_t));
+    EXPECT_EQ(pixelsOf(*opened), pixelsOf(*pic));
+    EXPECT_FALSE(opened->undecoded());
+  }
+  return pic;
 }
 
 void put32At(Bytes& b, size_t at, uint32_t v) {
@@ -107,6 +129,7 @@ class BmpFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(BmpFormats, DecodesEveryPixel) {
   const FormatCase& c = GetParam();
+  dirtyTheHeap(c.image->size() * sizeof(uint32_t));
   const auto pic = decode(fixtures::encodeBmp(c.layout, *c.image));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->Width(), 9);
@@ -201,6 +224,12 @@ const StoredCase kStoredCases[] = {
      layout(2, 2, 8, BmpEncoding::Rle8, kKRGBW),
      {0x02, 0x01, 0x00, 0x02, 0x00, 0x05, 0x02, 0x02},
      {K, K, R, R}},
+    {"Rle8DeltaAlongARowAndEndsOfLineLeaveGaps",
+     // Row 0: R, delta (+2, 0), G, end of line; row 1: delta (+3, 0), B, end of bitmap.
+     layout(5, 2, 8, BmpEncoding::Rle8, kKRGBW),
+     {0x01, 0x01, 0x00, 0x02, 0x02, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x02, 0x03, 0x00, 0x01, 0x03, 0x00, 0x01},
+     {K, K, K, B, K,  //
+      R, K, K, G, K}},
     {"Rle8EndOfBitmapEarlyKeepsWhatWasDrawn",
      layout(2, 2, 8, BmpEncoding::Rle8, {0x00FF00, 0xFF0000}),
      {0x01, 0x01, 0x00, 0x01},
@@ -211,6 +240,7 @@ class BmpStored : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(BmpStored, ReadsThePixelsAsStored) {
   const StoredCase& c = GetParam();
+  dirtyTheHeap(c.expected.size() * sizeof(uint32_t));
   const auto pic = decode(fixtures::bmpFile(c.layout, c.data));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->Width(), c.layout.width);
@@ -220,6 +250,65 @@ TEST_P(BmpStored, ReadsThePixelsAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(Bmp, BmpStored, ::testing::ValuesIn(kStoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Decoded on first use
+
+// Whichever way the pixels are first reached, they are decoded then and only then; clearing needs no decoding.
+TEST(Bmp, OpenedPictureDecodesAtTheFirstLook) {
+  const Bytes file = fixtures::encodeBmp(layout(9, 3, 8, BmpEncoding::Rle8), kEightColours);
+  struct Look {
+    const char* name;
+    std::function<void(Picture&)> look;
+    std::vector<uint32_t> expected;
+  };
+  std::vector<uint32_t> withDot = kEightColours;
+  withDot[1] = C;
+  const std::vector<Look> looks = {
+      {"ConstPixels", [](Picture& p) { (void)static_cast<const Picture&>(p).pixels(); }, kEightColours},
+      {"OnePixel", [](Picture& p) { EXPECT_EQ(p.pixel(8, 0), W); }, kEightColours},
+      {"SetPixel", [](Picture& p) { p.setPixel(1, 0, C); }, withDot},
+      {"Copy", [](Picture& p) { EXPECT_EQ(pixelsOf(Picture(p)), kEightColours); }, kEightColours},
+      {"DrawnElsewhere",
+       [](Picture& p) {
+         Picture target(9, 3);
+         target.graphics().DrawPicture(&p, 0, 0);
+         EXPECT_EQ(pixelsOf(target), kEightColours);
+       },
+       kEightColours},
+      {"DrawnIntoItself", [](Picture& p) { p.graphics().DrawPicture(&p, 0, 0); }, kEightColours},
+      {"Clear", [](Picture& p) { p.clear(W); }, std::vector<uint32_t>(27, W)},
+  };
+  for (const Look& l : looks) {
+    SCOPED_TRACE(l.name);
+    const PicturePtr pic = openBmp(file);
+    ASSERT_TRUE(pic);
+    EXPECT_TRUE(pic->undecoded());
+    EXPECT_EQ(pic->Width(), 9);
+    l.look(*pic);
+    EXPECT_FALSE(pic->undecoded());
+    EXPECT_EQ(pixelsOf(*pic), l.expected);
+  }
+}
+
+// The memory figures follow what pictures hold: the file until the first look, then the pixels, then nothing.
+TEST(Bmp, MemoryFiguresFollowWhatAPictureHolds) {
+  const Bytes file = fixtures::encodeBmp(layout(9, 3, 8, BmpEncoding::Rle8), kEightColours);
+  const int64_t pixels0 = picturePixelBytes(), files0 = pictureFileBytes();
+  {
+    PicturePtr pic = openBmp(file);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pictureFileBytes() - files0, int64_t(file.size()));
+    EXPECT_EQ(picturePixelBytes() - pixels0, 0);
+    (void)pic->pixel(0, 0);
+    EXPECT_EQ(pictureFileBytes() - files0, 0);
+    EXPECT_EQ(picturePixelBytes() - pixels0, 9 * 3 * 4);
+    Picture copy(*pic);
+    copy = Picture(640, 480);
+    EXPECT_EQ(picturePixelBytes() - pixels0, 9 * 3 * 4 + 640 * 480 * 4);
+  }
+  EXPECT_EQ(picturePixelBytes(), pixels0);
+  EXPECT_EQ(pictureFileBytes(), files0);
+}
 
 // ---- Palettes
 
