@@ -24,8 +24,8 @@ TEST_F(PhonemeTableTest, EveryRowNamesItsButtonAndFilesThatTheDemoDiscHolds) {
   std::set<const pf::Canvas*> buttons;
   for (size_t k = 0; k < pronunciation::kPhonemes.size(); ++k) {
     const pronunciation::PhonemeEntry& row = pronunciation::kPhonemes[k];
-    char name[16];
-    std::snprintf(name, sizeof name, "btnP%02zu", k + 1);
+    char name[32];
+    std::snprintf(name, sizeof name, "btnP%02u", unsigned(k + 1));
     SCOPED_TRACE(name);
     EXPECT_EQ(row.button.name(), name);
     // The button is the one on the pronunciation page, a hot spot of about 53 to 55 by 19 to 21.
