@@ -2,15 +2,20 @@
 // that proves a frame drawn in part equals a whole composition.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 #include <string>
 #include <vector>
 
 #include "platform/backend/headless/harness.h"
+#include "platform/files/folder_item.h"
 #include "platform/ui/damage.h"
 #include "platform/ui/window.h"
+#include "support/avi_writer.h"
 
 namespace pf {
 namespace {
@@ -218,6 +223,38 @@ TEST(WindowDamage, TheCheckFindsAPixelThatWasNotDrawnAgain) {
   s.h.runFor(1);
   ASSERT_FALSE(s.mismatches.empty());
   EXPECT_EQ(s.mismatches.front(), "(100, 100) " + std::to_string(0xFFC00000u) + " != " + std::to_string(0xFF0000FFu));
+}
+
+TEST(WindowDamage, AMovieFrameRedrawsOnlyThePlayer) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("talvore-damage-" + std::to_string(::getpid()) + ".avi");
+  fixtures::AviSpec spec;
+  spec.frames = 5;
+  ASSERT_TRUE(fixtures::writeAvi(file.string(), spec));
+  MoviePtr movie = GetFolderItem(file.string())->OpenAsMovie();
+  ASSERT_TRUE(movie);
+  Scene s;
+  auto& player = s.w.add<MoviePlayer>("MoviePlayer1", kNoIndex);
+  player.setRect(200, 100, 64, 48);
+  player.place(s.page, 0);
+  player.Movie(movie);
+  player.Visible(true);
+  s.h.runFor(1);
+  bool stopped = false;
+  player.onStop = [&](MoviePlayer&) { stopped = true; };
+  player.Play();
+  int frames = 0;
+  for (int step = 0; step < 100 && !stopped; ++step) {
+    const int before = s.h.backend().framesPresented();
+    s.h.runFor(10);  // a frame every 100 ms: at most one in a step
+    if (s.h.backend().framesPresented() == before) continue;
+    ++frames;
+    EXPECT_EQ(s.h.backend().lastDamage(), std::vector<Rect>{player.rect()}) << "frame " << frames;
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(frames, spec.frames);
+  EXPECT_TRUE(s.mismatches.empty()) << s.mismatches.front();
+  fs::remove(file);
 }
 
 }  // namespace
