@@ -8,24 +8,24 @@
 
 namespace pf {
 
-Rect Rect::intersect(const Rect& o) const {
-  int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-  int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
-  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 // -- Control ------------------------------------------------------------------------------------------------------
 
 Control::Control(Window& win, Kind kind, std::string name, int32_t index)
     : win_(win), kind_(kind), name_(std::move(name)), index_(index) {}
 
 void Control::setRect(int left, int top, int width, int height) {
-  rect_ = Rect{left, top, width, height};
+  Rect r{left, top, width, height};
+  if (r == rect_) return;
+  // Where it was and where it is now.
+  invalidate();
+  rect_ = r;
   invalidate();
 }
 
 void Control::Visible(bool v) {
   if (visible_ == v) return;
+  // What it covered, or what it covers now (the window also notices children that appear or go with it).
+  invalidate();
   visible_ = v;
   invalidate();
 }
@@ -41,7 +41,9 @@ bool Control::shown() const {
   return true;
 }
 
-void Control::invalidate() { win_.invalidate(); }
+void Control::invalidate() {
+  if (shown()) win_.invalidate(rect_);
+}
 
 // -- Canvas -------------------------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/event_loop.h"
 #include "platform/media/movie.h"
 #include "platform/media/picture.h"
@@ -18,13 +19,6 @@ class Window;
 struct Framebuffer;
 
 constexpr int32_t kNoIndex = INT32_MIN;
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-  Rect intersect(const Rect& o) const;
-  bool empty() const { return w <= 0 || h <= 0; }
-};
 
 class Control {
  public:
@@ -68,7 +62,7 @@ class Control {
 
   // Draws the control into the frame, clipped to `clip` (window coordinates).
   virtual void draw(Framebuffer& fb, const Rect& clip) = 0;
-  // Asks for a new frame.
+  // Asks for the control's rectangle to be drawn again in the next frame (if the control is shown).
   void invalidate();
   // Changes whenever what the control shows may have changed behind the window's back (a picture drawn into).
   virtual uint64_t contentSignature() const { return 0; }

@@ -1,10 +1,17 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace pf {
 
-Window::Window() = default;
+Window::Window() {
+  const char* check = std::getenv("TALVORE_CHECK_DAMAGE");
+  checkDamage_ = check && *check && std::strcmp(check, "0") != 0;
+  damage_.addAll();
+}
 
 Window::~Window() {
   auto& loop = EventLoop::get();
@@ -21,7 +28,7 @@ void Window::adopt(std::unique_ptr<Control> c) {
   if (c->kind() == Control::Kind::PagePanel && !panel_) panel_ = static_cast<PagePanel*>(c.get());
   byName_.emplace(c->Name(), c.get());
   controls_.push_back(std::move(c));
-  dirty_ = true;
+  drawn_.emplace_back();
 }
 
 Control* Window::find(const std::string& name) const {
@@ -73,34 +80,88 @@ void Window::pageShown(int page) {
   for (auto& c : controls_) {
     if (c->page() == page && c->kind() == Control::Kind::Canvas) static_cast<Canvas*>(c.get())->repaintForPageShown();
   }
-  dirty_ = true;
+  damage_.addAll();
 }
 
-void Window::compose(Framebuffer& fb) {
-  std::fill(fb.pixels.begin(), fb.pixels.end(), 0xFFFFFFFFu);
+void Window::compose(Framebuffer& fb) { compose(fb, Framebuffer::bounds()); }
+
+void Window::compose(Framebuffer& fb, const Rect& area) {
+  const Rect a = area.intersect(Framebuffer::bounds());
+  if (a.empty()) return;
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    uint32_t* row = fb.pixels.data() + size_t(y) * Framebuffer::kWidth + a.x;
+    std::fill(row, row + a.w, 0xFFFFFFFFu);
+  }
   for (auto& up : controls_) {
     Control* c = up.get();
     if (c->kind() == Control::Kind::PagePanel || !c->shown()) continue;
     // A control is clipped to its own rectangle only, as clicks find it there too (a child may stand a pixel
     // outside its parent).
-    Rect clip = c->rect();
+    Rect clip = c->rect().intersect(a);
     if (clip.empty()) continue;
     c->draw(fb, clip);
   }
 }
 
-void Window::present() {
-  // Pictures can be drawn into after a control took them: fold what each shown control shows into one signature.
-  uint64_t sig = 1469598103934665603ull;
-  for (auto& up : controls_) {
-    if (!up->shown()) continue;
-    sig = (sig ^ up->contentSignature()) * 1099511628211ull;
+void Window::noteChanges() {
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    Control* c = controls_[i].get();
+    Drawn& was = drawn_[i];
+    Drawn now;
+    if (c->kind() != Control::Kind::PagePanel && c->shown()) {
+      now.shown = true;
+      now.rect = c->rect();
+      // Pictures can be drawn into after a control took them.
+      now.signature = c->contentSignature();
+    }
+    if (now.shown != was.shown || now.rect != was.rect) {
+      if (was.shown) damage_.add(was.rect);
+      if (now.shown) damage_.add(now.rect);
+    } else if (now.shown && now.signature != was.signature) {
+      damage_.add(now.rect);
+    }
+    was = now;
   }
-  if (!dirty_ && sig == lastSignature_) return;
-  lastSignature_ = sig;
-  dirty_ = false;
-  compose(fb_);
-  if (screen_) screen_->present(fb_);
+}
+
+void Window::present() {
+  noteChanges();
+  if (screen_ && screen_->fullFrameWanted()) damage_.addAll();
+  if (damage_.empty()) return;
+  if (damage_.full()) {
+    compose(fb_);
+  } else {
+    for (const Rect& r : damage_.rects()) compose(fb_, r);
+  }
+  if (screen_) screen_->present(fb_, damage_.rects());
+  if (checkDamage_) verifyFrame();
+  damage_.clear();
+}
+
+void Window::verifyFrame() {
+  auto report = [this](const Framebuffer& shown, const Framebuffer& want, const char* where) {
+    for (int y = 0; y < Framebuffer::kHeight; ++y) {
+      for (int x = 0; x < Framebuffer::kWidth; ++x) {
+        if (shown.at(x, y) == want.at(x, y)) continue;
+        if (onDamageMismatch) {
+          onDamageMismatch(x, y, shown.at(x, y), want.at(x, y));
+          return false;
+        }
+        std::fprintf(stderr, "damage check: %s has %08X at (%d, %d) where a whole composition makes %08X; redrawn:",
+                     where, unsigned(shown.at(x, y)), x, y, unsigned(want.at(x, y)));
+        for (const Rect& r : damage_.rects()) std::fprintf(stderr, " (%d, %d, %d, %d)", r.x, r.y, r.w, r.h);
+        std::fprintf(stderr, "\n");
+        std::abort();
+      }
+    }
+    return true;
+  };
+  if (!damage_.full()) {
+    Framebuffer whole;
+    compose(whole);
+    if (!report(fb_, whole, "the frame")) return;
+  }
+  if (const Framebuffer* shown = screen_ ? screen_->shownFrame() : nullptr) report(*shown, fb_, "the screen");
 }
 
 void attachWindow(Window& w, Backend& screen) {

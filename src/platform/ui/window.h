@@ -10,6 +10,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/event_loop.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/damage.h"
 
 namespace pf {
 
@@ -64,21 +65,42 @@ class Window {
   // Raises Open.
   void open();
 
-  // Composition.
-  void invalidate() { dirty_ = true; }
-  bool dirty() const { return dirty_; }
-  // Draws the shown page into the frame buffer.
+  // Composition. Each frame draws again only what changed: the rectangles of controls whose content changed
+  // (they call invalidate), and of controls that appeared, disappeared or moved, or whose pictures were drawn into
+  // behind the window's back (found by their content signature when the frame is made).
+  // Asks for the whole window to be drawn again.
+  void invalidate() { damage_.addAll(); }
+  // Asks for the pixels inside `r` to be drawn again.
+  void invalidate(const Rect& r) { damage_.add(r); }
+  bool dirty() const { return !damage_.empty(); }
+  // What the next frame draws again, as known so far.
+  const DamageRegion& damage() const { return damage_; }
+  // Draws the shown page into the frame buffer, whole or only inside `area` (the pixels outside are left alone).
   void compose(Framebuffer& fb);
-  // Composes and presents if something changed.
+  void compose(Framebuffer& fb, const Rect& area);
+  // Draws again what changed and presents it, if anything did.
   void present();
   const Framebuffer& framebuffer() const { return fb_; }
+
+  // A debug check: after each frame drawn in part, the whole window is composed again into a second buffer and
+  // must equal the frame (and what the screen shows, where the screen keeps it), else `onDamageMismatch` is
+  // called with the first pixel that differs. On when the environment variable TALVORE_CHECK_DAMAGE is set (and
+  // not "0") as the window is made.
+  void checkDamage(bool on) { checkDamage_ = on; }
+  bool checkingDamage() const { return checkDamage_; }
+  // Called with the pixel's place, what the frame (or the screen) has and what a whole composition makes. By
+  // default it reports them on stderr and aborts.
+  std::function<void(int x, int y, uint32_t shown, uint32_t composed)> onDamageMismatch;
 
   // Called by the page panel when its value changes.
   void pageShown(int page);
 
   // The screen the window shows on (set by attachWindow); nullptr while it has none.
   Backend* screen() const { return screen_; }
-  void screen(Backend* s) { screen_ = s; }
+  void screen(Backend* s) {
+    screen_ = s;
+    damage_.addAll();
+  }
 
  private:
   std::string title_ = "Untitled";
@@ -86,9 +108,20 @@ class Window {
   std::multimap<std::string, Control*> byName_;
   PagePanel* panel_ = nullptr;
   Backend* screen_ = nullptr;
+  // What each control (in creation order) looked like in the frame presented last.
+  struct Drawn {
+    bool shown = false;
+    Rect rect;
+    uint64_t signature = 0;
+  };
+  // Damages what changed since the last frame without the control saying so.
+  void noteChanges();
+  void verifyFrame();
+
   Cursor cursor_ = Cursor::Standard;
-  bool dirty_ = true;
-  uint64_t lastSignature_ = 0;
+  std::vector<Drawn> drawn_;
+  DamageRegion damage_;
+  bool checkDamage_ = false;
   Framebuffer fb_;
 };
 

@@ -1,6 +1,7 @@
 // The real backend on SDL's dummy video and audio drivers: the window, frames, input, deadlines and sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -133,6 +134,29 @@ TEST_F(SdlBackendTest, PresentedFrameIsWhatTheWindowShows) {
   ASSERT_TRUE(backend_->readBack(shown));
   EXPECT_EQ(shown.at(5, 7) & 0xFFFFFF, pattern(5, 7) & 0xFFFFFF);
   EXPECT_EQ(shown.at(300, 400) & 0xFFFFFF, pattern(300, 400) & 0xFFFFFF);
+}
+
+TEST_F(SdlBackendTest, AFramePresentedInPartChangesOnlyItsRectangles) {
+  Framebuffer fb;
+  for (size_t i = 0; i < fb.pixels.size(); ++i) fb.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  backend_->present(fb);
+  const Framebuffer first = fb;
+  fb.pixels.assign(fb.pixels.size(), 0xFF336699u);
+  const std::vector<Rect> damage = {{0, 0, 3, 2}, {100, 200, 50, 40}, {630, 470, 10, 10}};
+  backend_->present(fb, damage);
+  Framebuffer shown;
+  ASSERT_TRUE(backend_->readBack(shown)) << backend_->rendererName();
+  int wrong = 0;
+  for (int y = 0; y < Framebuffer::kHeight; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      bool inside = std::any_of(damage.begin(), damage.end(), [&](const Rect& r) { return r.contains(x, y); });
+      uint32_t want = inside ? 0xFF336699u : first.at(x, y);
+      wrong += (shown.at(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Nothing is asked for again while the display keeps what it shows.
+  EXPECT_FALSE(backend_->fullFrameWanted());
 }
 
 TEST_F(SdlBackendTest, TranslatesSdlEventsIntoInput) {

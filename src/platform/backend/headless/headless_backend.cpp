@@ -38,8 +38,15 @@ bool HeadlessBackend::wait(int64_t deadlineMs, std::vector<InputEvent>& input) {
   return true;
 }
 
-void HeadlessBackend::present(const Framebuffer& fb) {
-  frame_ = fb;
+void HeadlessBackend::present(const Framebuffer& fb, std::span<const Rect> damage) {
+  lastDamage_.assign(damage.begin(), damage.end());
+  for (const Rect& d : damage) {
+    const Rect r = d.intersect(Framebuffer::bounds());
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const size_t at = size_t(y) * Framebuffer::kWidth + size_t(r.x);
+      std::copy_n(fb.pixels.begin() + std::ptrdiff_t(at), r.w, frame_.pixels.begin() + std::ptrdiff_t(at));
+    }
+  }
   ++presented_;
 }
 

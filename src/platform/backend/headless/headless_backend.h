@@ -15,7 +15,10 @@ class HeadlessBackend : public Backend {
 
   int64_t nowMs() override { return now_; }
   bool wait(int64_t deadlineMs, std::vector<InputEvent>& input) override;
-  void present(const Framebuffer& fb) override;
+  using Backend::present;
+  // Copies the damaged rectangles into the screenshot.
+  void present(const Framebuffer& fb, std::span<const Rect> damage) override;
+  const Framebuffer* shownFrame() const override { return &frame_; }
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setTitle(const std::string& title) override { title_ = title; }
   bool isVirtual() const override { return true; }
@@ -28,12 +31,15 @@ class HeadlessBackend : public Backend {
   const std::string& title() const { return title_; }
   const Framebuffer& frame() const { return frame_; }
   int framesPresented() const { return presented_; }
+  // The rectangles of the frame presented last.
+  const std::vector<Rect>& lastDamage() const { return lastDamage_; }
 
  private:
   int64_t now_ = 0;
   std::deque<InputEvent> pending_;
   Framebuffer frame_;
   int presented_ = 0;
+  std::vector<Rect> lastDamage_;
   bool cursorVisible_ = true;
   std::string title_;
 };

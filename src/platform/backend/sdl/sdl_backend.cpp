@@ -6,6 +6,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/core/event_loop.h"
 #include "platform/media/sound.h"
@@ -100,10 +102,20 @@ bool SdlBackend::openWindow(std::string* error) {
     *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
     return false;
   }
-  // The frame changes only now and then and is copied whole: the software renderer does that as fast as any, and
-  // it starts in a few milliseconds where a GL context takes a quarter of a second.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Frames go straight into the window's own surface (a shared-memory image on X11), and only the rectangles that
+  // changed are copied and sent to the display: no texture, no renderer, and no other copy of the frame. (The
+  // environment variable TALVORE_SDL_RENDERER=1 asks for the renderer instead, to compare the two.)
+  const char* useRenderer = std::getenv("TALVORE_SDL_RENDERER");
+  const bool surfaceWanted = !useRenderer || !*useRenderer || std::strcmp(useRenderer, "0") == 0;
+  if (SDL_Surface* s = surfaceWanted ? SDL_GetWindowSurface(window_) : nullptr; s && s->w >= kW && s->h >= kH) {
+    surface_ = s;
+    rendererName_ = "window surface";
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    return true;
+  }
+  // No surface: a renderer with one streaming texture that holds the frame.
+  renderer_ = SDL_CreateRenderer(window_, -1, surfaceWanted ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (!texture_) {
@@ -111,19 +123,15 @@ bool SdlBackend::openWindow(std::string* error) {
       renderer_ = nullptr;
     }
   }
-  if (renderer_) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    rendererName_ = info.name ? info.name : "";
-    SDL_UpdateTexture(texture_, nullptr, last_.pixels.data(), kPitch);
-    return true;
-  }
-  // No renderer: copy frames straight into the window's own surface.
-  if (!SDL_GetWindowSurface(window_)) {
+  if (!renderer_) {
     *error = std::string("nothing can be drawn in the window (") + SDL_GetError() + ")";
     return false;
   }
-  rendererName_ = "window surface";
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name ? info.name : "";
+  std::vector<uint32_t> black(size_t(kW) * kH, 0xFF000000u);
+  SDL_UpdateTexture(texture_, nullptr, black.data(), kPitch);
   return true;
 }
 
@@ -226,7 +234,7 @@ bool SdlBackend::wait(int64_t deadlineMs, std::vector<InputEvent>& input) {
         translate(ev, input);
         while (SDL_PollEvent(&ev)) translate(ev, input);
       }
-      if (input.size() > before) return true;
+      if (input.size() > before || fullFrameWanted_) return true;
       if (deadlineMs >= 0 && nowMs() >= deadlineMs) return true;
       continue;
     }
@@ -240,7 +248,8 @@ bool SdlBackend::wait(int64_t deadlineMs, std::vector<InputEvent>& input) {
       translate(ev, input);
       while (SDL_PollEvent(&ev)) translate(ev, input);
     }
-    if (input.size() > before) return true;
+    // A display that lost the frame ends the wait, so that the next turn presents it whole.
+    if (input.size() > before || fullFrameWanted_) return true;
     // Events that gave no input (focus, exposure, the audio device appearing) do not end the wait early, and a
     // timeout that SDL rounded down is waited out: the caller's deadline is absolute.
     if (deadlineMs >= 0 && nowMs() >= deadlineMs) return true;
@@ -268,19 +277,62 @@ void SdlBackend::translate(const SDL_Event& ev, std::vector<InputEvent>& input) 
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      // The texture's contents may be gone: upload the last frame again.
-      if (texture_) SDL_UpdateTexture(texture_, nullptr, last_.pixels.data(), kPitch);
-      redraw();
+      // The texture's contents may be gone: the next frame comes whole (wait() ends at once for it).
+      fullFrameWanted_ = true;
       break;
     default:
       break;
   }
 }
 
-void SdlBackend::present(const Framebuffer& fb) {
-  last_.pixels = fb.pixels;
-  if (texture_) SDL_UpdateTexture(texture_, nullptr, last_.pixels.data(), kPitch);
-  redraw();
+void SdlBackend::present(const Framebuffer& fb, std::span<const Rect> damage) {
+  rects_.clear();
+  for (const Rect& d : damage) {
+    const Rect r = d.intersect(Framebuffer::bounds());
+    if (!r.empty()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  }
+  if (rects_.empty()) return;
+  if (texture_) {
+    for (const SDL_Rect& r : rects_)
+      SDL_UpdateTexture(texture_, &r, fb.pixels.data() + size_t(r.y) * kW + size_t(r.x), kPitch);
+    redraw();
+    return;
+  }
+  SDL_Surface* s = windowSurface();
+  if (!s) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const Uint32 format = s->format->format;
+  // The frame's alpha is ignored and so is the surface's, so 32-bit RGB takes the pixels as they are.
+  const bool same = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  for (const SDL_Rect& r : rects_) {
+    const uint32_t* src = fb.pixels.data() + size_t(r.y) * kW + size_t(r.x);
+    auto* dst = static_cast<Uint8*>(s->pixels) + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * s->format->BytesPerPixel;
+    if (same) {
+      for (int y = 0; y < r.h; ++y)
+        std::memcpy(dst + size_t(y) * size_t(s->pitch), src + size_t(y) * kW, size_t(r.w) * 4);
+    } else {
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, kPitch, format, dst, s->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+}
+
+SDL_Surface* SdlBackend::windowSurface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s != surface_) {
+    // SDL made the surface anew (the window changed): what it showed is gone, so the next frame comes whole.
+    surface_ = s;
+    fullFrameWanted_ = true;
+  }
+  return s && s->w >= kW && s->h >= kH ? s : nullptr;
+}
+
+bool SdlBackend::fullFrameWanted() {
+  if (surface_) windowSurface();
+  bool wanted = fullFrameWanted_;
+  fullFrameWanted_ = false;
+  return wanted;
 }
 
 void SdlBackend::redraw() {
@@ -289,13 +341,8 @@ void SdlBackend::redraw() {
     SDL_RenderPresent(renderer_);
     return;
   }
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) return;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_ARGB8888, last_.pixels.data(), kPitch, s->format->format, s->pixels,
-                    s->pitch);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_UpdateWindowSurface(window_);
+  // The surface still holds the frame: send it to the display again.
+  if (windowSurface() && !fullFrameWanted_) SDL_UpdateWindowSurface(window_);
 }
 
 bool SdlBackend::readBack(Framebuffer& out) {
@@ -307,8 +354,8 @@ bool SdlBackend::readBack(Framebuffer& out) {
     SDL_RenderPresent(renderer_);
     return ok;
   }
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s || s->w < kW || s->h < kH) return false;
+  SDL_Surface* s = windowSurface();
+  if (!s) return false;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
   bool ok = SDL_ConvertPixels(kW, kH, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
                               out.pixels.data(), kPitch) == 0;

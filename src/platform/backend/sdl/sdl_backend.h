@@ -26,7 +26,11 @@ class SdlBackend : public Backend {
 
   int64_t nowMs() override;
   bool wait(int64_t deadlineMs, std::vector<InputEvent>& input) override;
-  void present(const Framebuffer& fb) override;
+  using Backend::present;
+  // Copies the damaged rectangles into the window's surface and sends only them to the display (with a renderer:
+  // uploads them to the texture and presents).
+  void present(const Framebuffer& fb, std::span<const Rect> damage) override;
+  bool fullFrameWanted() override;
   void setCursorVisible(bool visible) override;
   void setTitle(const std::string& title) override;
   bool isVirtual() const override { return false; }
@@ -36,7 +40,7 @@ class SdlBackend : public Backend {
   // Whether sound reaches an audio device (the device itself is closed while nothing plays).
   bool audioOpen() const { return audioAvailable_; }
   const std::string& audioDriver() const { return audioDriver_; }
-  // The renderer in use ("software", "opengl", ...), or "window surface" when SDL could give no renderer.
+  // "window surface" when frames go straight into the window's surface, else the renderer in use ("opengl", ...).
   const std::string& rendererName() const { return rendererName_; }
   // Reads back what the window shows now (the last frame presented). False if the driver cannot read it back.
   bool readBack(Framebuffer& out);
@@ -46,6 +50,8 @@ class SdlBackend : public Backend {
   bool openWindow(std::string* error);
   void openAudio();
   void redraw();
+  // The window's surface (noting when SDL made it anew), or nullptr.
+  SDL_Surface* windowSurface();
   void translate(const SDL_Event& ev, std::vector<InputEvent>& input);
   // Keeps the audio device open only while the mixer has something to play (and two seconds after), so that a
   // program waiting for a click uses no CPU for a silent device: SDL's audio thread runs for an open device even
@@ -56,6 +62,9 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // owned by the window; it holds what the window shows
+  bool fullFrameWanted_ = false;
+  std::vector<SDL_Rect> rects_;
   SDL_AudioDeviceID audio_ = 0;
   bool audioInit_ = false;
   bool audioAvailable_ = false;
@@ -63,7 +72,6 @@ class SdlBackend : public Backend {
   uint64_t startTicks_ = 0;
   std::string audioDriver_;
   std::string rendererName_;
-  Framebuffer last_;  // what the window shows; redrawn from here when the window is exposed
 };
 
 // Runs the program on the real backend: creates it (on failure prints the reason on stderr and returns 1),
