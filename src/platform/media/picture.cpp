@@ -34,8 +34,11 @@ Span clipSpan(int64_t start, int64_t length, int64_t limit) {
 
 // ---- Pixel memory
 //
-// The pixels of a large picture are mapped from the system on their own, so that they go back to it the moment
-// the picture dies: from the heap, a freed picture would stay resident in a hole until the heap shrinks past it.
+// The pixels of a very large picture (over 4 MiB: more than a whole window's worth, so never one a page shows
+// every day) are mapped from the system on their own, so that they go back to it the moment the picture dies:
+// from the heap, a freed picture would stay resident in a hole until the heap shrinks past it. Pictures of
+// ordinary size come from the heap: a mapping of their own costs a page fault for every 4 KiB each time one is
+// made, and the course makes and drops them all day (cut-outs, drawing layers, backdrops opened again).
 // Sanitizer builds take them from the heap, where every overrun is caught.
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,10 +47,10 @@ constexpr size_t kMappedPixelBytes = SIZE_MAX;
 #if __has_feature(address_sanitizer)
 constexpr size_t kMappedPixelBytes = SIZE_MAX;
 #else
-constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+constexpr size_t kMappedPixelBytes = size_t(4) << 20;
 #endif
 #else
-constexpr size_t kMappedPixelBytes = size_t(64) << 10;
+constexpr size_t kMappedPixelBytes = size_t(4) << 20;
 #endif
 
 Picture::Pixels Picture::allocate(size_t n) {
