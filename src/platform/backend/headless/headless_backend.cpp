@@ -6,6 +6,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "platform/files/media_read.h"
 #include "platform/media/sound.h"
 
 namespace pf {
@@ -15,7 +16,8 @@ namespace {
 int64_t framesAt(int64_t ms) { return ms * kMixRate / 1000; }
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() = default;
+// Headless, players wait for what their media readers read, so that every run is the same.
+HeadlessBackend::HeadlessBackend() { setMediaReading(MediaReading::Waiting); }
 HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::advanceTo(int64_t t) {

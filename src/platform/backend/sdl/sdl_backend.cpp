@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/media_read.h"
 #include "platform/core/event_loop.h"
 #include "platform/media/sound.h"
 
@@ -79,6 +80,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* error) {
   if (!b->openWindow(error)) return nullptr;
   b->openAudio();
   b->redraw();
+  // In the real window nothing waits for a file: movies and streamed sounds play what their readers have read.
+  setMediaReading(MediaReading::Streaming);
   return b;
 }
 
@@ -92,6 +95,7 @@ SdlBackend::~SdlBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   g_open = false;
+  setMediaReading(MediaReading::Waiting);
 }
 
 bool SdlBackend::openWindow(std::string* error) {
