@@ -1,6 +1,11 @@
-// Timings of the real backend, run by hand under a display (scripts/bench-sdl runs it on Xvfb):
+// Timings of the real backend, run by hand under a display (scripts/bench-sdl and scripts/bench-media run it on
+// Xvfb):
 //   talvore_sdl_bench            start-up, a frame animation's lateness, click-to-sound latency
 //   talvore_sdl_bench idle       opens the window and waits for nothing until SIGTERM (CPU is measured outside)
+//   talvore_sdl_bench video FILE.AVI    plays a movie over and over until SIGTERM
+//   talvore_sdl_bench sound FILE.WAV    plays a sound over and over until SIGTERM
+//   talvore_sdl_bench latency CUE.WAV LONG.WAV
+//                                click to the first sound of a cue; a long (streamed) WAV's open to its first sound
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -81,27 +86,37 @@ void benchAnimation(pf::SdlBackend& backend) {
   printStats("present() of a changed frame", presentUs, "us");
 }
 
-// Records when the audio device first mixes it: it is added beside the sound, so it is mixed in the same pass.
+// Records when the audio callback first mixes a sample that is not silence. The mixer mixes its sources in the
+// order they were added, so a probe added just after a sound sees that sound's samples summed in the pass that
+// mixes them. It leaves the mixer once it has seen them.
 struct Probe : pf::MixSource {
   std::atomic<bool> seen{false};
   Clock::time_point at;
-  bool mixInto(int32_t*, size_t) override {
-    if (!seen) {
-      at = Clock::now();
-      seen = true;
+  bool mixInto(int32_t* acc, size_t frames) override {
+    for (size_t k = 0; k < frames * pf::kMixChannels; ++k) {
+      if (acc[k] != 0) {
+        at = Clock::now();
+        seen = true;
+        return false;
+      }
     }
-    return false;
+    return true;
   }
 };
 
+// Starts the sound with a probe behind it, both in the same mixing pass.
+std::shared_ptr<Probe> playWatched(pf::Sound& sound) {
+  auto probe = std::make_shared<Probe>();
+  std::lock_guard lk(pf::Mixer::get().lock());
+  sound.Play();
+  pf::Mixer::get().add(probe);
+  return probe;
+}
+
 // Clicks pushed from another thread while the loop waits (as the window system's input arrives), a handler that
-// starts a sound, and the first audio callback that mixes it.
-void benchClickToSound(pf::SdlBackend& backend) {
+// starts a sound, and the first audio callback that mixes a sample of it that is not silence.
+void benchClickToSound(pf::SdlBackend& backend, pf::Sound& sound) {
   auto& loop = pf::EventLoop::get();
-  auto pcm = std::make_shared<pf::PcmData>();
-  pcm->samples.resize(size_t(pf::kMixRate / 5) * pf::kMixChannels);
-  for (size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = int16_t((i / 2) % 100 < 50 ? 3000 : -3000);
-  pf::Sound sound(pcm, "click");
   constexpr int kClicks = 30;
   std::vector<Clock::time_point> pushed(kClicks), handled(kClicks);
   std::vector<std::shared_ptr<Probe>> probes;
@@ -110,13 +125,7 @@ void benchClickToSound(pf::SdlBackend& backend) {
   loop.inputHandler = [&](const pf::InputEvent& ev) {
     if (ev.type != pf::InputEvent::Type::MouseDown || handledCount >= pushedCount) return;
     handled[size_t(handledCount)] = Clock::now();
-    auto probe = std::make_shared<Probe>();
-    {
-      std::lock_guard lk(pf::Mixer::get().lock());
-      sound.Play();
-      pf::Mixer::get().add(probe);
-    }
-    probes.push_back(probe);
+    probes.push_back(playWatched(sound));
     if (++handledCount == kClicks) loop.addTimer(loop.now() + 100, [] { pf::Quit(0); });
   };
   std::thread clicker([&] {
@@ -151,6 +160,40 @@ void benchClickToSound(pf::SdlBackend& backend) {
   printStats("click pushed -> first mixed sample", toMix, "ms");
 }
 
+// A long WAV opened (FolderItem::OpenAsSound, which streams a file that long) and played at once, again and again
+// from a thread of the course: the time from the open to the first audio callback that mixes a sample of it that
+// is not silence. The file is in the page cache after the first round.
+void benchOpenToSound(const std::string& path) {
+  auto& loop = pf::EventLoop::get();
+  constexpr int kRounds = 30;
+  std::vector<double> toOpened, toMix;
+  pf::Thread opener("ThrOpen", [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      const auto t0 = Clock::now();
+      pf::FolderItemPtr item = pf::GetFolderItem(path);
+      pf::SoundPtr sound = item ? item->OpenAsSound() : nullptr;
+      if (!sound) {
+        std::fprintf(stderr, "talvore_sdl_bench: %s does not open as a sound\n", path.c_str());
+        break;
+      }
+      toOpened.push_back(usSince(t0) / 1000);
+      auto probe = playWatched(*sound);
+      // Gaps of uneven length, so that opens land at every phase of the audio buffer.
+      pf::Thread::running()->Sleep(200 + (i * 7) % 23);
+      if (probe->seen) toMix.push_back(usSince(t0, probe->at) / 1000);
+      sound->Stop();
+      pf::Mixer::get().remove(probe.get());
+    }
+    pf::Quit(0);
+  });
+  opener.Run();
+  loop.run();
+  loop.reset();
+  std::printf("long WAV: %s\n", path.c_str());
+  printStats("open -> sound opened", toOpened, "ms");
+  printStats("open -> first mixed sample", toMix, "ms");
+}
+
 int runAll() {
   auto t0 = Clock::now();
   std::string error;
@@ -171,9 +214,63 @@ int runAll() {
               usSince(g_start) / 1000, createUs / 1000, presentUs / 1000);
   pf::EventLoop::get().setBackend(backend.get());
   benchAnimation(*backend);
-  benchClickToSound(*backend);
+  auto pcm = std::make_shared<pf::PcmData>();
+  pcm->samples.resize(size_t(pf::kMixRate / 5) * pf::kMixChannels);
+  for (size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = int16_t((i / 2) % 100 < 50 ? 3000 : -3000);
+  pf::Sound sound(pcm, "click");
+  benchClickToSound(*backend, sound);
   pf::EventLoop::get().setBackend(nullptr);
   return 0;
+}
+
+// A cue as the course plays one (a short WAV opened once, started by a click), and a long WAV from its open.
+int runLatency(const char* cuePath, const char* longPath) {
+  return pf::runWithSdl([&](pf::Backend& screen) {
+    auto& backend = static_cast<pf::SdlBackend&>(screen);
+    backend.setTitle("Morvane Talvore bench");
+    pf::Framebuffer fb;
+    fill(fb, 0x336699);
+    backend.present(fb);
+    pf::FolderItemPtr item = pf::GetFolderItem(cuePath);
+    pf::SoundPtr cue = item ? item->OpenAsSound() : nullptr;
+    if (!cue) {
+      std::fprintf(stderr, "talvore_sdl_bench: %s does not open as a sound\n", cuePath);
+      return 1;
+    }
+    std::printf("cue: %s (%lld ms)\n", cuePath, (long long)cue->durationMs());
+    benchClickToSound(backend, *cue);
+    benchOpenToSound(longPath);
+    return 0;
+  });
+}
+
+// Plays one sound over and over, as a long recording plays (resident memory is measured outside).
+int runSound(const char* path) {
+  return pf::runWithSdl([path](pf::Backend& backend) {
+    backend.setTitle("Morvane Talvore bench");
+    pf::Framebuffer fb;
+    fill(fb, 0x336699);
+    backend.present(fb);
+    pf::FolderItemPtr item = pf::GetFolderItem(path);
+    pf::SoundPtr sound = item ? item->OpenAsSound() : nullptr;
+    if (!sound) {
+      std::fprintf(stderr, "talvore_sdl_bench: %s does not open as a sound\n", path);
+      return 1;
+    }
+    pf::Thread player("ThrSound", [&] {
+      for (;;) {
+        sound->Play();
+        while (sound->IsPlaying()) pf::Thread::running()->Sleep(100);
+      }
+    });
+    player.Run();
+    std::printf("sound: playing %s (%lld ms) until SIGTERM\n", path, (long long)sound->durationMs());
+    std::fflush(stdout);
+    int status = pf::EventLoop::get().run();
+    sound->Stop();
+    pf::EventLoop::get().reset();
+    return status;
+  });
 }
 
 // Waits as the program does when nothing is due: no timer, no thread, only the window.
@@ -225,8 +322,11 @@ int runVideo(const char* path) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return runIdle();
   if (argc > 2 && std::strcmp(argv[1], "video") == 0) return runVideo(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "sound") == 0) return runSound(argv[2]);
+  if (argc > 3 && std::strcmp(argv[1], "latency") == 0) return runLatency(argv[2], argv[3]);
   if (argc > 1) {
-    std::fprintf(stderr, "usage: talvore_sdl_bench [idle | video FILE.AVI]\n");
+    std::fprintf(stderr,
+                 "usage: talvore_sdl_bench [idle | video FILE.AVI | sound FILE.WAV | latency CUE.WAV LONG.WAV]\n");
     return 2;
   }
   return runAll();
