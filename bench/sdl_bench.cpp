@@ -39,8 +39,8 @@ void printStats(const char* what, std::vector<double> v, const char* unit) {
   std::sort(v.begin(), v.end());
   double sum = 0;
   for (double x : v) sum += x;
-  std::printf("%-40s n=%zu  min %.2f  median %.2f  mean %.2f  max %.2f %s\n", what, v.size(), v.front(),
-              v[v.size() / 2], sum / double(v.size()), v.back(), unit);
+  std::printf("%-40s n=%zu  min %.2f  median %.2f  mean %.2f  90%% %.2f  max %.2f %s\n", what, v.size(), v.front(),
+              v[v.size() / 2], sum / double(v.size()), v[v.size() * 9 / 10], v.back(), unit);
 }
 
 // A frame of one colour, so that every step of the animation really uploads and presents a new picture.
