@@ -1,51 +1,36 @@
 // The movie module, loaded as the program loads it: a file beside the executable that takes the platform's symbols
 // from the program. Loading fails soft; the module decodes as the codec linked into the tests does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/media/movie.h"
 #include "support/avi_writer.h"
+#include "support/media_fixture.h"
 
 namespace pf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MovieModuleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("talvore_movie_module_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    Mixer::get().clear();
-  }
-  void TearDown() override {
-    Mixer::get().clear();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+using MovieModuleTest = fixtures::MediaFixture;
 
 TEST_F(MovieModuleTest, WhatIsNotTheModuleLoadsAsNothing) {
-  std::ofstream((dir_ / "garbage.so").string()) << "not a shared library";
-  const std::string cases[] = {(dir_ / "missing.so").string(), (dir_ / "garbage.so").string(), dir_.string(),
+  const std::string cases[] = {file("missing.so"), writeText("garbage.so", "not a shared library"), dir().string(),
                                // A shared library, but without the module's entry.
                                "libm.so.6", ""};
-  for (const std::string& file : cases) EXPECT_EQ(loadMovieModule(file), nullptr) << file;
+  for (const std::string& path : cases) EXPECT_EQ(loadMovieModule(path), nullptr) << path;
 }
 
 TEST_F(MovieModuleTest, TheModuleDecodesAsTheLinkedCodec) {
-  const std::string file = movieModuleFile();
-  ASSERT_TRUE(fs::exists(file)) << file;
-  MovieCodec* module = loadMovieModule(file);
+  const std::string moduleFile = movieModuleFile();
+  ASSERT_TRUE(fs::exists(moduleFile)) << moduleFile;
+  MovieCodec* module = loadMovieModule(moduleFile);
   ASSERT_NE(module, nullptr);
   MovieCodec* linked = movieCodec();
   ASSERT_NE(linked, nullptr);
   ASSERT_NE(module, linked);
-  EXPECT_EQ(loadMovieModule(file), module);  // loaded once, whatever the number of calls
+  EXPECT_EQ(loadMovieModule(moduleFile), module);  // loaded once, whatever the number of calls
 
   fixtures::AviSpec spec;
   spec.width = 41;
@@ -54,8 +39,7 @@ TEST_F(MovieModuleTest, TheModuleDecodesAsTheLinkedCodec) {
   spec.codec = fixtures::AviCodec::Mjpeg;
   spec.pattern = true;
   spec.audioMs = 300;
-  const std::string path = (dir_ / "clip.avi").string();
-  ASSERT_TRUE(fixtures::writeAvi(path, spec));
+  const std::string path = writeAvi("clip.avi", spec);
   MovieInfo a, b;
   ASSERT_TRUE(module->probe(path, a));
   ASSERT_TRUE(linked->probe(path, b));
@@ -63,7 +47,7 @@ TEST_F(MovieModuleTest, TheModuleDecodesAsTheLinkedCodec) {
   EXPECT_EQ(a.height, b.height);
   EXPECT_EQ(a.durationMs, b.durationMs);
   EXPECT_EQ(a.hasAudio, b.hasAudio);
-  EXPECT_FALSE(module->probe((dir_ / "missing.avi").string(), a));
+  EXPECT_FALSE(module->probe(file("missing.avi"), a));
 
   auto x = module->start(path, b);
   auto y = linked->start(path, b);

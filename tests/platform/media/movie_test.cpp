@@ -6,17 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "support/avi_writer.h"
+#include "support/media_fixture.h"
 #include "support/wav_writer.h"
 
 namespace pf {
@@ -25,18 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::AviCodec;
 using fixtures::AviSpec;
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using fixtures::Bytes;
+using fixtures::readBytes;
+using fixtures::writeBytes;
 
 size_t find(const Bytes& b, const std::string& s, size_t from) {
   for (size_t i = from; i + s.size() <= b.size(); ++i)
@@ -53,8 +45,7 @@ bool damageFrame(const fs::path& p, int k) {
   if (at == std::string::npos) return false;
   const size_t size = b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (size_t(b[at + 7]) << 24);
   for (size_t i = 2; i < size && at + 8 + i < b.size(); ++i) b[at + 8 + i] = uint8_t(0xA5 ^ i);
-  writeBytes(p, b);
-  return true;
+  return writeBytes(p, b);
 }
 
 int channelDiff(uint32_t px, Color c) {
@@ -81,30 +72,8 @@ int64_t frameMs(const AviSpec& s, int k) {
   return (int64_t(k) * s.fpsDen * 1000 * 2 + s.fpsNum) / (2 * int64_t(s.fpsNum));
 }
 
-class MovieTest : public ::testing::Test {
+class MovieTest : public fixtures::MediaFixture {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    dir_ = fs::temp_directory_path() / ("talvore_movie_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    Mixer::get().clear();
-  }
-  void TearDown() override {
-    Mixer::get().clear();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string avi(const std::string& name, const AviSpec& spec) {
-    const std::string p = (dir_ / name).string();
-    EXPECT_TRUE(fixtures::writeAvi(p, spec)) << name;
-    return p;
-  }
-
   // Pulls the mixer until the session's sound is done; returns everything mixed (interleaved stereo).
   static std::vector<int16_t> pullUntilDone(MovieSession& s, size_t limitFrames) {
     std::vector<int16_t> all;
@@ -115,8 +84,6 @@ class MovieTest : public ::testing::Test {
     }
     return all;
   }
-
-  fs::path dir_;
 };
 
 // ---- Opening
@@ -147,7 +114,7 @@ TEST_F(MovieTest, OpensAndMeasuresFixtures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = avi(std::string(c.name) + ".avi", c.spec);
+    const std::string path = writeAvi(std::string(c.name) + ".avi", c.spec);
     const MoviePtr m = Movie::open(path);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->path(), path);
@@ -162,49 +129,49 @@ TEST_F(MovieTest, BadInputsGiveNil) {
   AviSpec good;
   good.frames = 12;
   good.audioMs = 1200;
-  const Bytes goodBytes = readBytes(avi("good.avi", good));
+  const Bytes goodBytes = readBytes(writeAvi("good.avi", good));
   ASSERT_GT(goodBytes.size(), 1000u);
 
-  writeBytes(dir_ / "empty.avi", {});
-  writeBytes(dir_ / "half.avi", Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(goodBytes.size() / 2)));
+  writeFile("empty.avi", {});
+  writeFile("half.avi", Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(goodBytes.size() / 2)));
   // Cut where a chunk starts: no packet is short, only the frame count in the header tells.
   size_t chunk = find(goodBytes, "movi", 0);
   for (int i = 0; i < 7 && chunk != std::string::npos; ++i) chunk = find(goodBytes, "00dc", chunk + 4);
   ASSERT_NE(chunk, std::string::npos);
-  writeBytes(dir_ / "cut_between_chunks.avi", Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(chunk)));
+  writeFile("cut_between_chunks.avi", Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(chunk)));
   // Cut inside the last sound chunk: every frame is there, the last packet is short.
   const size_t index = find(goodBytes, "idx1", chunk);
   ASSERT_NE(index, std::string::npos);
   size_t lastSound = std::string::npos;
   for (size_t at = find(goodBytes, "01wb", chunk); at < index; at = find(goodBytes, "01wb", at + 4)) lastSound = at;
   ASSERT_NE(lastSound, std::string::npos);
-  writeBytes(dir_ / "cut_in_last_chunk.avi",
-             Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(lastSound + 20)));
-  writeBytes(dir_ / "header_only.avi", Bytes(goodBytes.begin(), goodBytes.begin() + 512));
+  writeFile("cut_in_last_chunk.avi", Bytes(goodBytes.begin(), goodBytes.begin() + std::ptrdiff_t(lastSound + 20)));
+  writeFile("header_only.avi", Bytes(goodBytes.begin(), goodBytes.begin() + 512));
   std::mt19937 rng(7);
   Bytes noise(8192);
   for (auto& b : noise) b = uint8_t(rng());
-  writeBytes(dir_ / "noise.avi", noise);
-  Bytes riffNoise(goodBytes.begin(), goodBytes.begin() + 12);  // a RIFF AVI signature, then noise
-  riffNoise.insert(riffNoise.end(), noise.begin(), noise.end());
-  writeBytes(dir_ / "riff_noise.avi", riffNoise);
-  fs::create_directories(dir_ / "folder.avi");
-  ASSERT_EQ(::mkfifo((dir_ / "fifo.avi").c_str(), 0600), 0);
+  writeFile("noise.avi", noise);
+  Bytes riffNoise(12 + noise.size());  // a RIFF AVI signature, then noise
+  std::copy_n(goodBytes.begin(), 12, riffNoise.begin());
+  std::copy(noise.begin(), noise.end(), riffNoise.begin() + 12);
+  writeFile("riff_noise.avi", riffNoise);
+  fs::create_directories(dir() / "folder.avi");
+  ASSERT_EQ(::mkfifo((dir() / "fifo.avi").c_str(), 0600), 0);
   const std::vector<int16_t> tone(4410 * 2, 1000);
-  ASSERT_TRUE(fixtures::wav::writeFile((dir_ / "sound.avi").string(), fixtures::wavPcm16(tone, 2, 44100)));
+  ASSERT_TRUE(fixtures::wav::writeFile(file("sound.avi"), fixtures::wavPcm16(tone, 2, 44100)));
   AviSpec audioOnly;
   audioOnly.video = false;
   audioOnly.audioMs = 500;
-  avi("audio_only.avi", audioOnly);
+  writeAvi("audio_only.avi", audioOnly);
   AviSpec noFrames;
   noFrames.frames = 0;
-  avi("no_frames.avi", noFrames);
+  writeAvi("no_frames.avi", noFrames);
   AviSpec noFramesWithSound = noFrames;
   noFramesWithSound.audioMs = 500;
-  avi("no_frames_with_sound.avi", noFramesWithSound);
+  writeAvi("no_frames_with_sound.avi", noFramesWithSound);
   AviSpec broken;
   broken.codec = AviCodec::Mjpeg;
-  const std::string brokenPath = avi("first_frame_damaged.avi", broken);
+  const std::string brokenPath = writeAvi("first_frame_damaged.avi", broken);
   ASSERT_TRUE(damageFrame(brokenPath, 0));
 
   const char* names[] = {"missing.avi",
@@ -226,7 +193,7 @@ TEST_F(MovieTest, BadInputsGiveNil) {
   // instead of leaving the test hanging.
   std::atomic<bool> done{false}, fifoOpened{false};
   std::thread unblocker([&] {
-    const std::string fifo = (dir_ / "fifo.avi").string();
+    const std::string fifo = file("fifo.avi");
     while (!done) {
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {
@@ -237,20 +204,20 @@ TEST_F(MovieTest, BadInputsGiveNil) {
     }
   });
   for (const char* n : names) {
-    EXPECT_EQ(Movie::open((dir_ / n).string()), nullptr) << n;
+    EXPECT_EQ(Movie::open(file(n)), nullptr) << n;
   }
   done = true;
   unblocker.join();
   EXPECT_FALSE(fifoOpened) << "the FIFO was opened";
   EXPECT_EQ(Movie::open(""), nullptr);
-  EXPECT_EQ(Movie::open(dir_.string() + "/"), nullptr);
+  EXPECT_EQ(Movie::open(dir().string() + "/"), nullptr);
   // The good file itself opens: the failures above are the damage, not the fixture.
-  EXPECT_NE(Movie::open((dir_ / "good.avi").string()), nullptr);
+  EXPECT_NE(Movie::open(file("good.avi")), nullptr);
 }
 
 TEST_F(MovieTest, NameWithColonIsAFileNotAUrl) {
   AviSpec s;
-  const std::string path = avi("data:movie.avi", s);
+  const std::string path = writeAvi("data:movie.avi", s);
   EXPECT_NE(Movie::open(path), nullptr);
 }
 
@@ -265,7 +232,7 @@ TEST_P(MovieCodecTest, EveryFrameDecodesInItsColourAtItsTime) {
   s.frames = 10;
   s.fpsNum = 15;
   s.codec = GetParam();
-  const MoviePtr m = Movie::open(avi("colours.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("colours.avi", s));
   ASSERT_NE(m, nullptr);
   auto session = m->start();
   ASSERT_NE(session, nullptr);
@@ -296,7 +263,7 @@ TEST_F(MovieTest, AdvancingLateSkipsToTheFrameDueNow) {
   AviSpec s;
   s.frames = 10;
   s.fpsNum = 15;  // frames at 0, 67, 133, 200, 267, ...
-  const MoviePtr m = Movie::open(avi("late.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("late.avi", s));
   ASSERT_NE(m, nullptr);
   auto session = m->start();
   ASSERT_NE(session, nullptr);
@@ -319,7 +286,7 @@ TEST_F(MovieTest, AdvancingLateSkipsToTheFrameDueNow) {
 TEST_F(MovieTest, SessionsAreIndependentAndStartAtTheBeginning) {
   AviSpec s;
   s.frames = 5;
-  const MoviePtr m = Movie::open(avi("twice.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("twice.avi", s));
   ASSERT_NE(m, nullptr);
   auto a = m->start();
   ASSERT_NE(a, nullptr);
@@ -338,7 +305,7 @@ TEST_F(MovieTest, DamagedFrameEndsTheSessionWhenItIsDue) {
   s.codec = AviCodec::Mjpeg;
   s.frames = 6;
   s.fpsNum = 10;
-  const MoviePtr m = Movie::open(avi("damaged.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("damaged.avi", s));
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(damageFrame(m->path(), 3));
   auto session = m->start();
@@ -410,7 +377,7 @@ TEST_F(MovieTest, RestartPlaysWhatANewSessionPlays) {
     s.audioMs = c.audioMs;
     s.audioRate = c.audioRate;
     s.audioChannels = c.audioChannels;
-    const MoviePtr m = Movie::open(avi(std::string(c.name) + ".avi", s));
+    const MoviePtr m = Movie::open(writeAvi(std::string(c.name) + ".avi", s));
     ASSERT_NE(m, nullptr);
     if (c.damagedFrame >= 0) {
       ASSERT_TRUE(damageFrame(m->path(), c.damagedFrame));
@@ -447,7 +414,7 @@ TEST_F(MovieTest, RestartPlaysWhatANewSessionPlays) {
 
 TEST_F(MovieTest, StartFailsOnceTheFileIsGone) {
   AviSpec s;
-  const MoviePtr m = Movie::open(avi("gone.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("gone.avi", s));
   ASSERT_NE(m, nullptr);
   fs::remove(m->path());
   EXPECT_EQ(m->start(), nullptr);
@@ -462,7 +429,7 @@ TEST_F(MovieTest, SoundAtTheMixRatePlaysSampleForSample) {
   AviSpec s;
   s.frames = 4;
   s.audioMs = 700;  // 30870 frames
-  const MoviePtr m = Movie::open(avi("sound.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("sound.avi", s));
   ASSERT_NE(m, nullptr);
   auto session = m->start();
   ASSERT_NE(session, nullptr);
@@ -498,7 +465,7 @@ TEST_F(MovieTest, SoundAtOtherRatesIsResampledToItsLength) {
     s.audioRate = c.rate;
     s.audioChannels = c.channels;
     s.audioMs = c.ms;
-    const MoviePtr m = Movie::open(avi("rate.avi", s));
+    const MoviePtr m = Movie::open(writeAvi("rate.avi", s));
     ASSERT_NE(m, nullptr);
     auto session = m->start();
     ASSERT_NE(session, nullptr);
@@ -521,7 +488,7 @@ TEST_F(MovieTest, SoundAtOtherRatesIsResampledToItsLength) {
 
 TEST_F(MovieTest, MovieWithoutSoundIsAudioDoneFromTheStart) {
   AviSpec s;
-  const MoviePtr m = Movie::open(avi("silent.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("silent.avi", s));
   ASSERT_NE(m, nullptr);
   auto session = m->start();
   ASSERT_NE(session, nullptr);
@@ -533,7 +500,7 @@ TEST_F(MovieTest, MovieWithoutSoundIsAudioDoneFromTheStart) {
 TEST_F(MovieTest, StopAndDestructionTakeTheSoundOutOfTheMixer) {
   AviSpec s;
   s.audioMs = 2000;
-  const MoviePtr m = Movie::open(avi("long.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("long.avi", s));
   ASSERT_NE(m, nullptr);
 
   auto a = m->start();
@@ -569,7 +536,7 @@ TEST_F(MovieTest, SoundWithAnAbsurdRateCountsAsNone) {
     s.audioRate = rate;
     s.audioChannels = 1;
     s.audioMs = int(int64_t(20000) * 1000 / rate);  // 20000 samples
-    const MoviePtr m = Movie::open(avi("absurd.avi", s));
+    const MoviePtr m = Movie::open(writeAvi("absurd.avi", s));
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->hasAudio());
     EXPECT_EQ(m->durationMs(), 600);
@@ -587,7 +554,7 @@ TEST_F(MovieTest, SoundIsDecodedAsItPlays) {
   AviSpec s;
   s.frames = 3;
   s.audioMs = 30000;  // 5.3 MB of samples
-  const MoviePtr m = Movie::open(avi("long_sound.avi", s));
+  const MoviePtr m = Movie::open(writeAvi("long_sound.avi", s));
   ASSERT_NE(m, nullptr);
   const size_t before = mallinfo2().uordblks;
   auto session = m->start();
@@ -602,7 +569,7 @@ TEST_F(MovieTest, SoundIsDecodedAsItPlays) {
   AviSpec shortSound;
   shortSound.audioMs = 700;
   shortSound.audioRate = 22050;
-  const MoviePtr m2 = Movie::open(avi("short_sound.avi", shortSound));
+  const MoviePtr m2 = Movie::open(writeAvi("short_sound.avi", shortSound));
   ASSERT_NE(m2, nullptr);
   size_t mixed = 0, skipped = 0;
   auto a = m2->start();

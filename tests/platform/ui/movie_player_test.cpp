@@ -1,6 +1,5 @@
 // A movie player whose Stop handler plays its movie again: a loop, on the virtual clock.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -10,21 +9,14 @@
 #include "platform/files/folder_item.h"
 #include "platform/ui/window.h"
 #include "support/avi_writer.h"
+#include "support/media_fixture.h"
 
 namespace pf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MoviePlayerLoop : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("talvore-movie-loop-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using MoviePlayerLoop = fixtures::MediaFixture;
 
 // Every play of the loop shows the same pictures at the same moments from its start, and lasts as long, as the
 // first. The file is deleted once the first play has begun: the plays after it start the open decoder over, they
@@ -48,8 +40,7 @@ TEST_F(MoviePlayerLoop, EveryPlayShowsTheSamePicturesAtTheSameTimes) {
     spec.codec = c.codec;
     spec.pattern = true;
     spec.audioMs = c.audioMs;
-    const std::string path = (dir_ / (std::string(c.name) + ".avi")).string();
-    ASSERT_TRUE(fixtures::writeAvi(path, spec));
+    const std::string path = writeAvi(std::string(c.name) + ".avi", spec);
 
     Harness h;
     Window w;
