@@ -109,18 +109,23 @@ class Movie {
 
 using MoviePtr = std::shared_ptr<Movie>;
 
-// One play of a movie. Video is decoded on demand on the caller's thread; the sound is handed to the mixer as one
-// source that decodes the track as it is mixed, a slice at a time (a damaged frame of sound ends the sound there).
+// One play of a movie. The picture and the sound are each read and decoded a few frames ahead on a thread of their
+// own; the caller converts the picture it shows, and the sound is handed to the mixer as one source that resamples
+// the track as it is mixed, a slice at a time (a damaged frame of sound ends the sound there). Neither the caller
+// nor the mixer ever reads the file.
 //
 // A player asks nextFrameMs() when the next picture is due, sets a timer for it and calls advanceTo() then; the
 // picture has ended when nextFrameMs() is -1, the sound when audioDone() is true.
 class MovieSession {
  public:
+  static constexpr int64_t kFrameNotRead = -2;
+
   virtual ~MovieSession() = default;
 
   // Time of the next video frame after the current one, in ms from the start; -1 when there is none. After a frame
-  // that failed to decode, the time that frame was due: advanceTo() then reports the failure.
-  virtual int64_t nextFrameMs() const = 0;
+  // that failed to decode, the time that frame was due: advanceTo() then reports the failure. kFrameNotRead while
+  // the reader has not read that frame yet (only when media are streamed: see media_read.h): ask again shortly.
+  virtual int64_t nextFrameMs() = 0;
   // Decodes up to and including the frame due at `ms`, skipping frames whose time has passed. Returns false on a
   // decode error (the play is then over: nextFrameMs() is -1 and advanceTo() keeps returning false).
   virtual bool advanceTo(int64_t ms) = 0;

@@ -211,6 +211,15 @@ void MoviePlayer::Play() {
 void MoviePlayer::scheduleNextFrame() {
   auto& loop = EventLoop::get();
   int64_t t = session_->nextFrameMs();
+  if (t == MovieSession::kFrameNotRead) {
+    // The reader is behind (a slow disc): look again shortly; the frame is shown late, or passed over for a later
+    // one if its time has gone by then.
+    timer_ = loop.addTimer(loop.now() + kReadPollMs, [this] {
+      timer_ = 0;
+      if (playing_) scheduleNextFrame();
+    });
+    return;
+  }
   if (t < 0) {
     videoDone_ = true;
     // The picture ends when the last frame's time is over, not when it is shown.

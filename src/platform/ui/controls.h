@@ -178,6 +178,8 @@ class MoviePlayer : public Control {
   void draw(Framebuffer& fb, const Rect& clip) override;
 
  private:
+  // How often a player whose next frame has not been read yet looks again.
+  static constexpr int64_t kReadPollMs = 5;
   void scheduleNextFrame();
   void onFrameTimer();
   void checkEnd();
