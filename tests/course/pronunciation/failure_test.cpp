@@ -91,7 +91,7 @@ TEST_F(PronunciationTest, OptionPlayersGoOnAtOnceWithoutTheirFile) {
   for (const Option& o : options()) {
     SCOPED_TRACE(o.button);
     const int64_t t0 = play(o);
-    // The blink (200 ms), then RECON10 (250 ms) asked at 0, 200 and 400.
+    // The blink (200 ms), then RECON10 (250 ms), seen ended at the third ask, 400 ms after it started.
     expectSounds(tl(), t0, {{"RECON10.wav", 200, 50}, {"RECON02.WAV", 600, 50}});
     EXPECT_EQ(tl().sounds(t0).size(), 2u);
     EXPECT_EQ(tl().first(o.player, "idle", t0), t0 + 600);

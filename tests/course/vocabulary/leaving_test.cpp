@@ -22,7 +22,7 @@ struct WayOut {
   int menubarvar;
   const char* cue;
   const char* destination;  // the entry thread started at the end
-  Mode from;                // the mode the closing test leaves from
+  Mode from;                // what ClosesThePageAndHandsOver leaves from
 };
 void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
