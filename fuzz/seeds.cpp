@@ -195,6 +195,12 @@ void movieSeeds(const fs::path& to) {
     }
     ++gWritten;
   }
+  // A movie followed by zeros, as a damaged copy holds them: the harness's inputs stop at 64 KiB, so a few tens of
+  // kilobytes of them stand for the gigabytes.
+  const fs::path padded = to / "gen-mpeg4-sound-zeros.AVI";
+  Bytes bytes = readFile(to / "gen-mpeg4-sound.AVI");
+  bytes.resize(std::max<size_t>(bytes.size() + 4096, 60 * 1024), 0);
+  write(padded, bytes);
 }
 
 // An input of label_fuzz: the style and size of `label`, then `text`.

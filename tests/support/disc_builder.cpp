@@ -207,6 +207,7 @@ bool isResource(const std::string& path) { return path.rfind(kResourcesPrefix, 0
 
 int soundMs(std::string_view item) {
   if (item == "COMP2") return 450;
+  if (item == "RECON10") return 250;
   if (item == "music01") return 1000;
   if (item == "MUSIC") return 700;
   return 150;

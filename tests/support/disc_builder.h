@@ -58,7 +58,8 @@ namespace fs = std::filesystem;
 inline constexpr char kPhraseEnglish[] = "Well met";
 inline constexpr char kPhraseMorvane[] = "Tagh qaplor";
 
-// Lengths of the resources folder's sounds, by media item. COMP2 ends between two asks of a 200 ms wait.
+// Lengths of the resources folder's sounds, by media item. COMP2 (450 ms) and RECON10 (250 ms) end between two
+// asks of a 200 ms wait; a wait that asked RECON10 every 100 ms would see it ended 100 ms sooner.
 int soundMs(std::string_view item);
 
 // The thirteen credits slides as the disc holds them: a flat colour each, 16 by 16, except one that is missing

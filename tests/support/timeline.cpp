@@ -96,6 +96,17 @@ void Timeline::watchSounds(std::initializer_list<std::string> files) {
 
 bool Timeline::soundWatched(const std::string& file) const { return allSounds_ || soundFiles_.count(file) > 0; }
 
+void Timeline::expectWatched(const std::string& key) const {
+  if (key.rfind("sound ", 0) == 0) {
+    if (!soundWatched(key.substr(6))) ADD_FAILURE() << "the timeline does not watch the sound of \"" << key << "\"";
+    return;
+  }
+  for (const Probe& p : probes_) {
+    if (p.key == key) return;
+  }
+  ADD_FAILURE() << "the timeline does not watch \"" << key << "\"";
+}
+
 void Timeline::add(Probe p) {
   for (const Probe& q : probes_) {
     if (q.key == p.key) return;  // watched already
@@ -162,6 +173,7 @@ void Timeline::move(int x, int y) {
 }
 
 std::optional<int64_t> Timeline::first(const std::string& key, const std::string& text, int64_t from) const {
+  expectWatched(key);
   for (const Change& c : changes_) {
     if (c.t >= from && c.key == key && c.text == text) return c.t;
   }
@@ -169,6 +181,7 @@ std::optional<int64_t> Timeline::first(const std::string& key, const std::string
 }
 
 std::optional<int64_t> Timeline::firstPic(const std::string& key, const pf::PicturePtr& pic, int64_t from) const {
+  expectWatched(key);
   for (const Change& c : changes_) {
     if (c.t >= from && c.key == key && c.pic == pic && c.text == (pic ? "picture" : "nil")) return c.t;
   }
@@ -176,6 +189,7 @@ std::optional<int64_t> Timeline::firstPic(const std::string& key, const pf::Pict
 }
 
 std::vector<Change> Timeline::of(const std::string& key, int64_t from) const {
+  expectWatched(key);
   std::vector<Change> out;
   for (const Change& c : changes_) {
     if (c.t >= from && c.key == key) out.push_back(c);
@@ -184,6 +198,7 @@ std::vector<Change> Timeline::of(const std::string& key, int64_t from) const {
 }
 
 std::optional<Change> Timeline::at(const std::string& key, int64_t t) const {
+  expectWatched(key);
   std::optional<Change> last;
   for (const Change& c : changes_) {
     if (c.t <= t && c.key == key) last = c;

@@ -110,6 +110,9 @@ class Timeline {
   void add(Probe p);
   bool record(Probe& p, int64_t now);
   bool soundWatched(const std::string& file) const;
+  // A query about a key that nothing watches would find no change and pass whatever the course did: it fails the
+  // test instead.
+  void expectWatched(const std::string& key) const;
 
   class MAIN& w_;
   pf::Harness& h_;

@@ -158,18 +158,28 @@ TEST_F(AnswerTest, KindTwoChoosesCardsAndCommitsTheLastChoiceWithTheChooseButton
   EXPECT_EQ(tl().firstPic("cnvDrill1Choose", nullptr, t2), t2 + 1450 + 400);
 }
 
-TEST_F(AnswerTest, KindTwoWrongChoicePlaysTheChosenCardsWrongAnswerRecording) {
+// The wrong answer forgets the choice: the choose button of the next kind 2 question does nothing until one of its
+// own cards is chosen.
+TEST_F(AnswerTest, KindTwoWrongChoicePlaysTheChosenCardsWrongAnswerRecordingAndForgetsTheChoice) {
   startAtMenu();
   askQuestion(1, 2, 2, {2, 4, 6, 8});
-  recordStarts("ThrDrill1In");
   clickOn("TxtQ2");
   ASSERT_TRUE(runUntilIdle("ThrSplay"));
+  scriptQuestion(2, 1, {2, 4, 6, 8});
   const int64_t t1 = h().now();
   clickOn("cnvDrill1Choose");
   ASSERT_TRUE(runUntilDrillIdle());
   EXPECT_EQ(tl().first("ThrWrong", "running", t1), t1);
   expectSounds(tl(), t1, {{"WRONG01.WAV", 50, 100}, {files(4).wrongChoice.c_str(), 950, 100}});
   EXPECT_EQ(w().WrongScore, 1);
+  EXPECT_EQ(w().varDrill1Choose, "");
+  // The next question waits for its answer; card 2 now holds the prompt's item.
+  ASSERT_EQ(w().PagePanel1().Value(), 5);
+  ASSERT_EQ(w().lab("TxtQ5").Text(), kCr + english(4));
+  clickOn("cnvDrill1Choose");
+  tl().runFor(10);
+  for (const char* t : kDrillThreads) EXPECT_TRUE(isIdle(w(), t)) << t;
+  EXPECT_EQ(w().RightScore, 0);
 }
 
 TEST_F(AnswerTest, KindOneLeavesTheChooseButtonAndTheCardFramesDead) {

@@ -1,6 +1,7 @@
-// The idle guards: a click on a hot spot of a drill page, of the score page or on the vocabulary page's drill
-// button while any thread of its list runs is dropped: nothing happens then, and nothing later because of it.
+// The idle guards: a click on a hot spot of a drill page or of the score page while any thread of its list runs is
+// dropped: nothing happens then, and nothing later because of it.
 #include <functional>
+#include <string_view>
 
 #include "drill_scenario.h"
 
@@ -41,6 +42,9 @@ class GuardTest : public DrillTest {
     s += "\n" + w().wsplay + "|" + w().splay + "|" + w().varDrill1Choose + "|" + std::to_string(w().ScoreWX) + "|" +
          std::to_string(w().ScoreRX) + "|" + std::to_string(w().ScoreRO) + "|" + std::to_string(w().menubarvar) +
          "|" + std::to_string(h().soundLog().size()) + "|" + std::to_string(w().PagePanel1().Value());
+    // The score page's buttons draw their highlight on a canvas's surface, which only the screen shows.
+    s += "\n" + std::to_string(std::hash<std::string_view>{}(std::string_view(
+                    reinterpret_cast<const char*>(h().frame().pixels.data()), h().frame().pixels.size() * 4)));
     return s;
   }
 
@@ -64,7 +68,7 @@ class GuardTest : public DrillTest {
 
 struct GuardCase {
   const char* control;
-  int kind;              // the question on the page
+  int kind;              // the question on the page; 0 for the score page
   bool chooseFirst;      // a kind 2 card chosen before (for the choose button)
   const char* starts;    // what the click starts once the guard lets it through
 };
@@ -76,6 +80,18 @@ class DrillPageGuardTest : public GuardTest, public ::testing::WithParamInterfac
 TEST_P(DrillPageGuardTest, TheClickWaitsForEveryThreadOfItsPagesList) {
   const GuardCase& c = GetParam();
   startAtMenu();
+  if (c.kind == 0) {
+    // The score page after a drill, as the end of the drill opens it, once its video has ended.
+    w().cat = 1;
+    w().RightScore = 4;
+    w().WrongScore = 7;
+    hidePointer();
+    w().thr("ThrScoreIn").Run();
+    ASSERT_TRUE(runUntilIdle("ThrScoreIn"));
+    tl().runFor(300);
+    expectGuarded(c.control, kScoreGuard, c.starts);
+    return;
+  }
   askQuestion(1, c.kind, 0, {0, 1, 2, 3});
   if (c.chooseFirst) {
     clickOn("TxtQ1");
@@ -92,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"btnDrillPronun", 1, false, "ThrDrill1Out1"}, GuardCase{"TxtQ6", 3, false, "ThrRight1"},
                       GuardCase{"TxtQ8", 3, false, "ThrWrong1"}, GuardCase{"btnRepeat", 3, false, "ThrDrill2Repeat"},
                       GuardCase{"btnDrill2Hol", 3, false, "ThrDrill2Out"},
-                      GuardCase{"btnDrill2Pronun", 3, false, "ThrDrill2Out1"}),
+                      GuardCase{"btnDrill2Pronun", 3, false, "ThrDrill2Out1"},
+                      GuardCase{"btnScoreHol", 0, false, "ThrScoreOut"},
+                      GuardCase{"btnScorePronun", 0, false, "ThrScoreOut1"},
+                      GuardCase{"btnScoreCat", 0, false, "ThrScoreOut2"}),
     [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.control); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The question builder and the drill pages it builds: each kind on its page, its cards and properties, the help
 // text's pause and the prompt, the cut-outs and their timing.
+#include <tuple>
+
 #include "drill_scenario.h"
 
 namespace talvore::testing::drilltests {
@@ -108,13 +110,31 @@ TEST_F(QuestionTest, AMouseMoveCutsTheHelpTextShort) {
   EXPECT_EQ(tl().first("pointer", "shown", t0), t0 + 1500);
 }
 
+// After a drill's first answer, right or wrong: no ready cue, and each count that is not 0 on its counter at once.
 TEST_F(QuestionTest, TheLaterQuestionsOfADrillShowTheCountsAndNoReadyCue) {
+  struct Case {
+    int wrong, right;
+    const char* wrongText;  // the counters as the question shows them; a count of 0 leaves its counter as it is
+    const char* rightText;
+  };
+  const Case cases[] = {{2, 0, "2", "0"}, {0, 3, "2", "3"}, {1, 1, "1", "1"}};
   startAtMenu();
-  w().WrongScore = 2;
-  const int64_t t0 = askQuestion(1, 1, 0, {0, 1, 2, 3});
-  EXPECT_TRUE(tl().of("sound RECON02.WAV", t0).empty());
-  EXPECT_EQ(tl().first("TxtWrongScore", "2", t0), t0);
-  EXPECT_TRUE(tl().of("TxtRightScore", t0 + 1).empty()) << "a count of 0 leaves its counter as it is";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wrong) + " wrong, " + std::to_string(c.right) + " right");
+    w().WrongScore = c.wrong;
+    w().RightScore = c.right;
+    const int64_t t0 = askQuestion(1, 1, 0, {0, 1, 2, 3});
+    EXPECT_TRUE(tl().of("sound RECON02.WAV", t0).empty());
+    for (const auto& [counter, count, text] :
+         {std::tuple{"TxtWrongScore", c.wrong, c.wrongText}, std::tuple{"TxtRightScore", c.right, c.rightText}}) {
+      if (count != 0) {
+        EXPECT_EQ(tl().first(counter, text, t0), t0) << counter;
+      } else {
+        EXPECT_TRUE(tl().of(counter, t0).empty()) << counter;
+      }
+      EXPECT_EQ(labelNamed(w(), counter).Text(), text) << counter;
+    }
+  }
 }
 
 TEST_F(QuestionTest, TheShuffleCanPutAnyItemOnAnyCardAndTheRightCardAnywhere) {

@@ -115,17 +115,21 @@ TEST_F(PronunciationTest, FirstSelectionPresentsRecordingExplanationAndVideoInTh
   EXPECT_TRUE(lit("btnP01"));
 }
 
+// The second sound is chosen after a More replay of the first, which left the More button lit.
 TEST_F(PronunciationTest, AnotherSelectionUnlightsTheFirstAndClearsItsPresentationFirst) {
   ASSERT_TRUE(startAtMenu());
   ASSERT_TRUE(openPage());
   select(1);
+  play(options()[1]);
+  ASSERT_TRUE(lit("btnPronunMore"));
   const int64_t t1 = h().now();
   clickOn("btnP34");
   // The first button goes out as the second lights, within the click.
   EXPECT_FALSE(lit("btnP01"));
   EXPECT_EQ(w().cnv("btnP34").Backdrop(), media::apostro());
   ASSERT_TRUE(runUntilIdle("ThrPhonePlayer1", 10'000));
-  // Step one hides the old explanation and video before anything new shows.
+  // Step one puts More out and hides the old explanation and video before anything new shows.
+  EXPECT_EQ(tl().firstPic("btnPronunMore", nullptr, t1), t1);
   EXPECT_EQ(tl().first("LabPronun.visible", "0", t1), t1);
   EXPECT_EQ(tl().first("LabPronun", "", t1), t1);
   EXPECT_EQ(tl().first("MoviePlayer3.visible", "0", t1), t1);

@@ -91,10 +91,11 @@ TEST_F(PronunciationTest, OptionPlayersGoOnAtOnceWithoutTheirFile) {
   for (const Option& o : options()) {
     SCOPED_TRACE(o.button);
     const int64_t t0 = play(o);
-    expectSounds(tl(), t0, {{"RECON10.wav", 200, 50}, {"RECON02.WAV", 400, 50}});
+    // The blink (200 ms), then RECON10 (250 ms), seen ended at the third ask, 400 ms after it started.
+    expectSounds(tl(), t0, {{"RECON10.wav", 200, 50}, {"RECON02.WAV", 600, 50}});
     EXPECT_EQ(tl().sounds(t0).size(), 2u);
-    EXPECT_EQ(tl().first(o.player, "idle", t0), t0 + 400);
-    EXPECT_EQ(tl().first("pointer", "shown", t0), t0 + 400);
+    EXPECT_EQ(tl().first(o.player, "idle", t0), t0 + 600);
+    EXPECT_EQ(tl().first("pointer", "shown", t0), t0 + 600);
     EXPECT_FALSE(w().player("MoviePlayer3").Visible());
   }
   EXPECT_EQ(w().runvideo, 1);
@@ -112,7 +113,7 @@ TEST_F(PronunciationTest, AMissingHighlightLeavesTheButtonUnlitAndTheOptionsActA
   EXPECT_EQ(w().PronunTasto, &w().cnv("btnP02"));
   expectSounds(tl(), t0, {{"P02.WAV", 0, 50}});
   const int64_t t1 = play(options()[0]);
-  expectSounds(tl(), t1, {{"RECON10.wav", 200, 50}, {"RECON02.WAV", 400, 50}});
+  expectSounds(tl(), t1, {{"RECON10.wav", 200, 50}, {"RECON02.WAV", 600, 50}});
   EXPECT_FALSE(tl().first("sound P02.WAV", "100", t1).has_value());
   const int64_t t2 = h().now();
   clickOn("btnP02");

@@ -26,6 +26,7 @@ const Option& otherOf(int option) { return options()[size_t((option + 2) % 3)]; 
 
 constexpr int kRecordingMs = 310;  // ends 10 ms after an ask of the 30 ms wait
 constexpr int kVideoMs = 1100;     // stops 100 ms after an ask of the 200 ms wait
+constexpr int kOptionCueMs = 400;  // the kit's RECON10 (250 ms), asked at 0, 200 and 400
 
 class OptionTest : public PronunciationTest, public ::testing::WithParamInterface<OptionCase> {};
 
@@ -62,8 +63,8 @@ TEST_P(OptionTest, LightsItsButtonOnlyAndPlaysItsPartOfTheChosenSound) {
   if (c.before == Before::NothingChosen) {
     // Only the two cues, after the option's pause; nothing read from the disc, no sound button touched.
     const int pause = c.option == 2 ? 0 : 200;
-    end = t0 + pause + 200;
-    expectSounds(tl(), t0, {{"RECON10.wav", pause, 50}, {"RECON02.WAV", pause + 200, 50}});
+    end = t0 + pause + kOptionCueMs;
+    expectSounds(tl(), t0, {{"RECON10.wav", pause, 50}, {"RECON02.WAV", pause + kOptionCueMs, 50}});
     EXPECT_EQ(tl().sounds(t0).size(), 2u);
     EXPECT_FALSE(tl().first("runvideo", "1", t0).has_value());
     EXPECT_EQ(tl().first("MoviePlayer3.visible", "1", t0), std::nullopt);
@@ -73,16 +74,17 @@ TEST_P(OptionTest, LightsItsButtonOnlyAndPlaysItsPartOfTheChosenSound) {
     EXPECT_EQ(w().PronunTasto, &chosen);
     EXPECT_EQ(chosen.Backdrop(), media::ch());
     std::vector<SoundStep> heard = {{"RECON10.wav", 200, 50}};
+    const int part = 200 + kOptionCueMs;
     if (c.option == 2) {
-      end = t0 + 400 + 1200;  // the video stops at 400 + 1100, the wait asks at 1600
-      EXPECT_EQ(tl().first("runvideo", "1", t0), t0 + 400);
-      EXPECT_EQ(tl().first("MoviePlayer3.file", "R005.AVI", t0), wasShown ? std::nullopt : std::optional(t0 + 400));
-      EXPECT_EQ(tl().first("MoviePlayer3.playing", "1", t0), t0 + 400);
-      EXPECT_EQ(tl().first("MoviePlayer3.playing", "0", t0), t0 + 400 + kVideoMs);
+      end = t0 + part + 1200;  // the video stops 1100 ms in, the wait asks at 1200
+      EXPECT_EQ(tl().first("runvideo", "1", t0), t0 + part);
+      EXPECT_EQ(tl().first("MoviePlayer3.file", "R005.AVI", t0), wasShown ? std::nullopt : std::optional(t0 + part));
+      EXPECT_EQ(tl().first("MoviePlayer3.playing", "1", t0), t0 + part);
+      EXPECT_EQ(tl().first("MoviePlayer3.playing", "0", t0), t0 + part + kVideoMs);
       EXPECT_TRUE(w().player("MoviePlayer3").Visible());
     } else {
-      end = t0 + 400 + 330;  // the recording ends at 710, the wait asks at 730
-      heard.push_back(c.option == 0 ? SoundStep{"P02.WAV", 400, 100} : SoundStep{"P002T.WAV", 400, 200});
+      end = t0 + part + 330;  // the recording ends 310 ms in, the wait asks at 330
+      heard.push_back(c.option == 0 ? SoundStep{"P02.WAV", part, 100} : SoundStep{"P002T.WAV", part, 200});
       EXPECT_FALSE(tl().first("runvideo", "1", t0).has_value());
     }
     heard.push_back({"RECON02.WAV", int(end - t0), 50});

@@ -97,13 +97,14 @@ TEST_P(WayOutTest, LightsItsTabWaitsForTheCueClearsAndClosesThePageAndHandsOver)
   }
   for (const Option& o : options()) canvasNamed(w(), o.button).Backdrop(o.highlight());
   tl().sample();
+  ASSERT_EQ(w().MouseCursor(), pf::Cursor::Standard);
   recordStarts(c.next);
   const int64_t t0 = h().now();
   clickOn(c.button);
   ASSERT_TRUE(runUntilIdle(c.thread, 5000));
 
   EXPECT_EQ(tl().firstPic("cnvPronunbar", c.bar(), t0), t0);
-  EXPECT_EQ(tl().first("pointer", "hidden", t0).value_or(t0), t0);  // already hidden without a player before
+  EXPECT_EQ(tl().first("pointer", "hidden", t0), t0);  // with the cue; the next page's entry shows it again
   expectSounds(tl(), t0, {{"COMP2.WAV", 0, 50}});
   EXPECT_EQ(tl().sounds(t0).size(), 1u);
   if (c.soundChosen) {

@@ -1,5 +1,6 @@
 // The scenario fixture's moves on the kit's own disc: the menu, a category's vocabulary page showing the disc's
 // first item, a thread put aside, and a timeline that follows only what it was told to.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "shell/main_window.h"
@@ -48,6 +49,29 @@ TEST_F(ScenarioKitTest, RecordStartsPutsAThreadAside) {
   ASSERT_TRUE(runUntilIdle("ThrMain2", 5000));
   EXPECT_EQ(starts("ThrHol1"), std::vector<int64_t>{t0 + 1800});
   EXPECT_THROW(clickOn("btnNoSuchThing"), std::logic_error);
+}
+
+// A question about what the timeline does not follow (a control not named, a sound left out) would find nothing
+// whatever the course did; it fails instead of passing.
+TEST_F(ScenarioKitTest, AQuestionAboutWhatIsNotWatchedFails) {
+  ASSERT_TRUE(startOn(Content::NoDisc));
+  ASSERT_TRUE(runToMenu());
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    EXPECT_FALSE(tl().first("LabMorvane", "").has_value());
+    EXPECT_TRUE(tl().of("sound COMP1.WAV").empty());
+    EXPECT_FALSE(tl().firstPic("cnvHol", nullptr).has_value());
+    EXPECT_FALSE(tl().at("cnvHolImg.visible", h().now()).has_value());
+  }
+  ASSERT_EQ(failures.size(), 4);
+  for (int k = 0; k < failures.size(); ++k) {
+    EXPECT_NE(std::string(failures.GetTestPartResult(k).message()).find("does not watch"), std::string::npos);
+  }
+  // What it follows answers without a failure.
+  EXPECT_TRUE(tl().first("page", "1").has_value());
+  EXPECT_EQ(tl().of("sound CHIRP.WAV").size(), tl().sounds().size());
 }
 
 }  // namespace

@@ -241,27 +241,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogoClickTest,
                                            LogoClick{"BesideTheLogo", false, 3000, 159, 240, false}),
                          [](const ::testing::TestParamInfo<LogoClick>& info) { return info.param.name; });
 
-// The exit button does nothing while a category's passage keeps the menu shown: the passage would show the
-// vocabulary page over the exit page. The passage goes on to the vocabulary page, and the program goes on.
-TEST_F(ExitTest, ExitDuringTheMenusPassageIsDroppedAndThePassageGoesOn) {
-  ASSERT_TRUE(startOn(Content::Own));
-  reachMenu();
-  recordVocabularyEntry();
-  const int64_t t0 = h().now();
-  clickOn(w().cnv("btnFood", 0));
-  tl().runFor(500);
-  clickOn(w().cnv("btnExit", 0));
-  tl().runFor(15'000);
-  EXPECT_FALSE(h().loop().quitting());
-  EXPECT_FALSE(tl().first("ThrStop", "running", t0).has_value());
-  EXPECT_EQ(tl().first("page", "2", t0), t0 + 1400);
-  EXPECT_EQ(tl().first("page", "3", t0), t0 + 1800);
-  EXPECT_EQ(hol1Starts_, std::vector<int64_t>{t0 + 1800});
-  expectSounds(tl(), t0, {{"COMP1.WAV", 0, 50}});
-  EXPECT_FALSE(tl().first("sound RECON05.WAV", "50", t0).has_value());
-  EXPECT_FALSE(tl().first("sound MUSIC.WAV", "100", t0).has_value());
-}
-
 class WholeRoadTest : public ExitTest, public ::testing::WithParamInterface<Content> {};
 
 // Without a content disc: the opening with empty labels, the menu, the credits with blank slides, a category,

@@ -26,7 +26,7 @@ const std::vector<std::string> kStayOnThePage = {
 class ExitRuleTest : public ScenarioTest {
  protected:
   void watch(Timeline& tl) override {
-    for (const char* t : {"ThrStop", "ThrStop2", "ThrMain2", "ThrHolOut"}) tl.watchThread(t);
+    for (const char* t : {"ThrStop", "ThrStop2", "ThrMain2", "ThrHolOut", "ThrHol1"}) tl.watchThread(t);
   }
 
   // Puts a stand-in body into the thread that only sleeps `ms`, and starts it.
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(MsAfterTheExit, ExitThenCategory, ::testing::Values(0, 
 
 class CategoryThenExit : public ExitRuleTest, public ::testing::WithParamInterface<int> {};
 
-// The exit clicked while the menu's passage keeps the menu shown is dropped: the passage reaches the vocabulary
-// page, which then waits for the learner, and the program goes on.
+// The exit clicked while the menu's passage keeps the menu shown is dropped: the passage goes through the exit page
+// to the vocabulary page, which then waits for the learner, and the program goes on.
 TEST_P(CategoryThenExit, TheExitIsDroppedAndTheVocabularyPageComes) {
   ASSERT_TRUE(startOn(Content::Own));
   ASSERT_TRUE(runToMenu());
@@ -110,7 +110,15 @@ TEST_P(CategoryThenExit, TheExitIsDroppedAndTheVocabularyPageComes) {
   EXPECT_FALSE(h().loop().quitting());
   EXPECT_FALSE(tl().first("ThrStop", "running", t0).has_value());
   EXPECT_FALSE(tl().first("sound RECON05.WAV", "50", t0).has_value());
+  EXPECT_FALSE(tl().first("sound MUSIC.WAV", "100", t0).has_value());
+  expectSounds(tl(), t0, {{"COMP1.WAV", 0, 50}});
+  EXPECT_EQ(tl().first("page", "2", t0), t0 + 1400);
   EXPECT_EQ(tl().first("page", "3", t0), t0 + 1800);
+  std::vector<int64_t> entries;
+  for (const Change& ch : tl().of("ThrHol1", t0)) {
+    if (ch.text == "running") entries.push_back(ch.t);
+  }
+  EXPECT_EQ(entries, std::vector<int64_t>{t0 + 1800});
   EXPECT_EQ(w().PagePanel1().Value(), 3);
   EXPECT_EQ(w().MouseCursor(), pf::Cursor::Standard);
   // Once the passage is over the exit button acts again.

@@ -254,9 +254,8 @@ TEST_F(SpecialDisc, FilesOfAGigabyte) {
   }
 }
 
-// The same for a video. Disabled: opening it reads the whole gigabyte before giving up (some 100 s on the event
-// loop, the window frozen), inside the movie opener. Enable it once a video is opened within a bounded read.
-TEST_F(SpecialDisc, DISABLED_AVideoOfAGigabyte) {
+// The same for a video: the opener reads a bounded part of it before giving up.
+TEST_F(SpecialDisc, AVideoOfAGigabyte) {
   ContentCopy copy(demoRoots());
   ASSERT_NO_FATAL_FAILURE(makeGigabyte(copy, "AVI/U001.AVI"));
   const uint64_t before = bytesRead();

@@ -226,7 +226,7 @@ class Tour {
   }
 
   bool pronunciation() {
-    char button[8];
+    char button[16];  // room for any int, so that the compiler sees nothing cut
     std::snprintf(button, sizeof button, "btnP%02d", std::clamp(o_.focus.phoneme, 0, 33) + 1);
     return step(button, {kPronunciationPage}) && step("btnPronunPhon", {kPronunciationPage}) &&
            step("btnPronunMore", {kPronunciationPage}) && step("btnPronunExam", {kPronunciationPage});

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "course/vocabulary/vocabulary_scenario.h"
+#include "shell/cues.h"
 
 namespace talvore::testing::vocabulary {
 namespace {
@@ -92,26 +93,33 @@ INSTANTIATE_TEST_SUITE_P(BadContent, ItemFailureTest, ::testing::ValuesIn(kItemC
                          [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
 // A tutor video that does not open: no wait, no closing cue; the pointer stays hidden and Tutor lit over an empty
-// picture area, `runvideo` stays 1, and the page still answers (Illustration brings the picture and the pointer
-// back).
+// picture area, the player shown with the movie of an earlier Tutor mode (stopped) or none, `runvideo` stays 1,
+// and the page still answers (Illustration brings the picture and the pointer back).
 TEST_F(VocabularyTest, ATutorVideoThatDoesNotOpen) {
   struct Case {
     const char* name;
     std::function<void(DiscBuilder&)> spoil;
+    bool afterAnEarlierVideo;  // the first item's video played, then a step to the second, whose video is spoilt
   };
   const Case kCases[] = {
-      {"missing", [](DiscBuilder& d) { d.leaveOut("AVI/U001.AVI"); }},
-      {"corrupt", [](DiscBuilder& d) { d.corrupt("AVI/U001.AVI"); }},
-      {"truncated", [](DiscBuilder& d) { d.truncate("AVI/U001.AVI", 300); }},
-      {"empty line", [](DiscBuilder& d) { d.setLine(1, 5, ""); }},
-      {"up a folder", [](DiscBuilder& d) { d.setLine(1, 5, "../AVI/U002.AVI"); }},
-      {"with a slash", [](DiscBuilder& d) { d.setLine(1, 5, "/U002.AVI"); }},
+      {"missing", [](DiscBuilder& d) { d.leaveOut("AVI/U001.AVI"); }, false},
+      {"corrupt", [](DiscBuilder& d) { d.corrupt("AVI/U001.AVI"); }, false},
+      {"truncated", [](DiscBuilder& d) { d.truncate("AVI/U001.AVI", 300); }, false},
+      {"empty line", [](DiscBuilder& d) { d.setLine(1, 5, ""); }, false},
+      {"up a folder", [](DiscBuilder& d) { d.setLine(1, 5, "../AVI/U002.AVI"); }, false},
+      {"with a slash", [](DiscBuilder& d) { d.setLine(1, 5, "/U002.AVI"); }, false},
+      {"missing after an earlier video", [](DiscBuilder& d) { d.leaveOut("AVI/U002.AVI"); }, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     disc() = DiscBuilder();
     c.spoil(disc());
     ASSERT_TRUE(openPage(1));
+    if (c.afterAnEarlierVideo) {
+      ASSERT_TRUE(clickAndFinish("btnTutor"));
+      ASSERT_TRUE(clickAndFinish("btnHolNext"));
+      ASSERT_FALSE(w().player("MoviePlayer2").Visible());
+    }
     tl().runFor(500);
     const int64_t t0 = h().now();
     ASSERT_TRUE(clickAndFinish("btnTutor"));
@@ -120,7 +128,9 @@ TEST_F(VocabularyTest, ATutorVideoThatDoesNotOpen) {
     EXPECT_EQ(w().cnv("btnTutor").Backdrop(), media::tutor());
     EXPECT_EQ(w().cnv("cnvHolImg").Backdrop(), nullptr);
     EXPECT_TRUE(w().player("MoviePlayer2").Visible());
-    EXPECT_EQ(w().player("MoviePlayer2").Movie(), nullptr);
+    EXPECT_EQ(tl().at("MoviePlayer2.file", h().now())->text, c.afterAnEarlierVideo ? "U001.AVI" : "");
+    EXPECT_EQ(tl().at("MoviePlayer2.playing", h().now())->text, "0");
+    EXPECT_TRUE(tl().of("MoviePlayer2.playing", t0).empty());
     EXPECT_EQ(w().runvideo, 1);
     expectSounds(tl(), t0, {{"RECON01.WAV", 0, 50}});
     EXPECT_EQ(tl().sounds(t0).size(), 1u);
@@ -200,15 +210,18 @@ TEST_F(VocabularyTest, ADataFileWithFewerItemsThanTheCategory) {
 }
 
 // No category (a value outside 1 to 8, which no road onto the page gives): the entry plays its frames and leaves
-// everything empty with the pointer hidden; Next runs its clearing steps and leaves `i` alone.
+// everything empty with the pointer hidden; Next runs its clearing steps and leaves `i` alone, and the pointer
+// hidden too.
 TEST_F(VocabularyTest, ACategoryOutsideTheTableShowsNothing) {
   ASSERT_TRUE(startOn(Content::Own));
   ASSERT_TRUE(runToMenu());
+  tl().runFor(100);
   for (int cat : {0, 9}) {
     SCOPED_TRACE(cat);
     w().cat = cat;
     w().PagePanel1().Value(3);
     w().cnv("cnvHol").Backdrop(media::HOL_04());
+    hidePointer();
     const int64_t t0 = h().now();
     w().thr("ThrHol1").Run();
     ASSERT_TRUE(runUntilIdle("ThrHol1"));
@@ -221,6 +234,8 @@ TEST_F(VocabularyTest, ACategoryOutsideTheTableShowsNothing) {
     EXPECT_EQ(w().i, 0);
     EXPECT_EQ(w().lab("LabEng").Text(), "");
     EXPECT_EQ(w().cnv("btnIllustration").Backdrop(), media::illustration());
+    EXPECT_EQ(w().MouseCursor(), pf::Cursor::Invisible);
+    EXPECT_FALSE(tl().first("pointer", "shown", t0).has_value());
   }
 }
 

@@ -10,6 +10,10 @@
 namespace talvore::testing::vocabulary {
 namespace {
 
+// What the page shows when it is left: the item as the entry or a step shows it (Illustration lit over its
+// picture), Tutor mode (Tutor lit, the player in the picture's place), or Illustration mode after Tutor.
+enum class Mode { Item, Tutor, Illustration };
+
 struct WayOut {
   const char* name;
   const char* button;  // nullptr: the drill button, whose handler the drill owns; its procedure is called instead
@@ -18,13 +22,14 @@ struct WayOut {
   int menubarvar;
   const char* cue;
   const char* destination;  // the entry thread started at the end
+  Mode from;                // what ClosesThePageAndHandsOver leaves from
 };
 void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
 const WayOut kWaysOut[] = {
-    {"Category", "btnCategory", "btnCategory", media::categoryhol, 1, "COMP4.WAV", "ThrMain1"},
-    {"Pronunciation", "btnHolPhone", "cnvHolbar", media::phone, 4, "COMP2.WAV", "ThrPhoneIn"},
-    {"Drill", nullptr, "cnvHolbar", media::drill, 3, "COMP2.WAV", "ThrDrill1In"},
+    {"Category", "btnCategory", "btnCategory", media::categoryhol, 1, "COMP4.WAV", "ThrMain1", Mode::Tutor},
+    {"Pronunciation", "btnHolPhone", "cnvHolbar", media::phone, 4, "COMP2.WAV", "ThrPhoneIn", Mode::Item},
+    {"Drill", nullptr, "cnvHolbar", media::drill, 3, "COMP2.WAV", "ThrDrill1In", Mode::Illustration},
 };
 
 class LeavingTest : public VocabularyTest, public ::testing::WithParamInterface<WayOut> {
@@ -40,14 +45,24 @@ class LeavingTest : public VocabularyTest, public ::testing::WithParamInterface<
   }
 };
 
-// From Tutor mode on the fourth item, More covered: the way out lights, the page is cleared and closed in 1.4 s,
-// `i` goes back to 0 and the destination's entry thread starts on the last frame.
+// From the way out's mode on the fifth item, More covered: the way out lights, the page is cleared and closed in
+// 1.4 s, `i` goes back to 0 and the destination's entry thread starts on the last frame.
 TEST_P(LeavingTest, ClosesThePageAndHandsOver) {
   const WayOut& c = GetParam();
+  const bool tutor = c.from == Mode::Tutor;
   ASSERT_TRUE(openPage(2));
   for (int k = 0; k < 4; ++k) ASSERT_TRUE(clickAndFinish("btnHolNext"));
-  ASSERT_TRUE(clickAndFinish("btnTutor"));
+  if (c.from != Mode::Item) {
+    ASSERT_TRUE(clickAndFinish("btnTutor"));
+  }
+  if (c.from == Mode::Illustration) {
+    ASSERT_TRUE(clickAndFinish("btnIllustration"));
+  }
   ASSERT_EQ(w().cnv("btnmore").Backdrop(), media::cover());
+  ASSERT_EQ(w().cnv("btnTutor").Backdrop() != nullptr, tutor);
+  ASSERT_EQ(w().cnv("btnIllustration").Backdrop() != nullptr, !tutor);
+  ASSERT_EQ(w().cnv("cnvHolImg").Backdrop() != nullptr, !tutor);
+  ASSERT_EQ(w().player("MoviePlayer2").Visible(), tutor);
   for (const char* t : {"ThrMain1", "ThrPhoneIn", "ThrDrill1In"}) recordStarts(t);
   tl().runFor(500);
   const int64_t t0 = h().now();
@@ -67,10 +82,15 @@ TEST_P(LeavingTest, ClosesThePageAndHandsOver) {
   EXPECT_EQ(tl().first("btnCategory.enabled", "0", t0), t0 + 1000);
   EXPECT_EQ(tl().first("btnHolPhone.enabled", "0", t0), t0 + 1000);
   EXPECT_EQ(tl().firstPic("btnmore", nullptr, t0), t0 + 1000);
-  // 1100 ms: the texts, the pictures and the player go, and `i` goes back to the first item.
+  // 1100 ms: the texts, the lit mode button, the item picture or the player go, and `i` goes back to the first
+  // item.
   for (const char* label : {"LabMorvane", "LabEng", "LabCat"}) EXPECT_EQ(tl().first(label, "", t0), t0 + 1100);
-  EXPECT_EQ(tl().firstPic("btnTutor", nullptr, t0), t0 + 1100);
-  EXPECT_EQ(tl().first("MoviePlayer2.visible", "0", t0), t0 + 1100);
+  EXPECT_EQ(tl().firstPic(tutor ? "btnTutor" : "btnIllustration", nullptr, t0), t0 + 1100);
+  if (tutor) {
+    EXPECT_EQ(tl().first("MoviePlayer2.visible", "0", t0), t0 + 1100);
+  } else {
+    EXPECT_EQ(tl().firstPic("cnvHolImg", nullptr, t0), t0 + 1100);
+  }
   EXPECT_EQ(tl().first("i", "0", t0), t0 + 1100);
   expectPictures(tl(), t0,
                  {{"cnvHol", media::HOL_01, 1000},
