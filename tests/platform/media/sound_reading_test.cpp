@@ -152,7 +152,7 @@ std::vector<int16_t> padded(std::vector<int16_t> samples) {
 
 TEST_F(SoundReadingTest, TheMixerNeverWaitsForAReadAndTheSoundGoesOnOnceItComes) {
   setMediaReading(MediaReading::Streaming);
-  setMediaStallMs(600000);
+  setMediaStallMs(20000);  // never reached, unless mixing waits for the read
   const auto samples = distinct(100000);
   const SoundPtr s = streamed(fixtures::wavPcm16(samples, 2, kMixRate));
   ASSERT_TRUE(s);
@@ -303,24 +303,34 @@ TEST_F(SoundReadingTest, FailingReadsAreSilenceAndEndTheSoundWhenTheyGoOn) {
 // voice gone when the read returns. A sound played again starts from its beginning.
 TEST_F(SoundReadingTest, StopPlayAndReleaseDoNotWaitForAStuckRead) {
   setMediaReading(MediaReading::Streaming);
-  setMediaStallMs(600000);
+  setMediaStallMs(20000);  // never reached, unless mixing waits for the read
   const auto samples = distinct(100000);
   const Bytes file = fixtures::wavPcm16(samples, 2, kMixRate);
   SoundPtr s = streamed(file);
   ASSERT_TRUE(s);
   blockFrom(kData);
+  // Were any of them to wait for the read, the watchdog would let the read go after 10 s, and the time would show.
+  std::thread watchdog([gate = gate_] {
+    std::unique_lock lk(gate->mu);
+    gate->cv.wait_for(lk, 10s, [&] { return gate->open; });
+    gate->open = true;
+    gate->cv.notify_all();
+  });
+  const auto start = Clock::now();
   s->Play();
-  ASSERT_TRUE(gate_->reached(1));
+  EXPECT_TRUE(gate_->reached(1));
   s->Stop();
   EXPECT_FALSE(s->IsPlaying());
   s->Play();
-  ASSERT_TRUE(gate_->reached(2));
+  EXPECT_TRUE(gate_->reached(2));
   s->Play();
-  ASSERT_TRUE(gate_->reached(3));
+  EXPECT_TRUE(gate_->reached(3));
   EXPECT_TRUE(s->IsPlaying());
   s.reset();
   EXPECT_EQ(Mixer::get().activeCount(), 0u);
+  EXPECT_LT(Clock::now() - start, 5s);
   gate_->release();
+  watchdog.join();
 
   // Played again part way through, it starts over.
   setMediaReadHook(nullptr);
