@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -346,6 +347,21 @@ TEST_F(SoundReadingTest, StopPlayAndReleaseDoNotWaitForAStuckRead) {
   ASSERT_GE(heard, 30000u);
   s->Play();
   EXPECT_EQ(listen(*s), samples);
+}
+
+// The program ends with a reader stuck in a read: nothing waits for it at exit.
+TEST_F(SoundReadingTest, TheProgramEndsWhileAReadIsStuck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setMediaReading(MediaReading::Streaming);
+        SoundPtr s = streamed(fixtures::wavPcm16(distinct(100000), 2, kMixRate));
+        blockFrom(kData);
+        s->Play();
+        if (!gate_->reached(1)) std::_Exit(1);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // A sound file followed by zeros (a bad copy, a damaged disc) opens at once, or is refused at once when it is too
