@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz harnesses, one folder per harness:
 //   bmp/    the smaller pictures of the demo content, and a tiny picture in every format the decoder reads
-//   wav/    the shorter sounds of the demo content, and a few frames in every format the decoder reads
+//   wav/    the shorter sounds of the demo content, a few frames in every format the decoder reads, and a sound
+//           followed by zeros
 //   movie/  the smallest movie of the demo content, and tiny movies of each codec, with and without sound
 //   text/   every data file and text file of the demo disc
 //   label/  the label texts of the demo disc (its text files, and the first lines of its data files) in the
@@ -147,6 +148,11 @@ void wavSeeds(const fs::path& to) {
   write(to / "gen-ima-stereo.WAV", fixtures::wavImaAdpcm(stereo, 2, 44100, 72).bytes);
   write(to / "gen-ms-mono.WAV", fixtures::wavMsAdpcm(mono, 1, 22050, 32).bytes);
   write(to / "gen-ms-stereo.WAV", fixtures::wavMsAdpcm(stereo, 2, 44100, 64).bytes);
+  // A sound followed by zeros, as a bad copy or a damaged disc leaves one; small enough for every harness's
+  // longest input.
+  Bytes padded = fixtures::wavImaAdpcm(stereo, 2, 44100, 72).bytes;
+  padded.resize(12 * 1024, 0);
+  write(to / "gen-ima-stereo-zeros.WAV", padded);
 }
 
 void movieSeeds(const fs::path& to) {

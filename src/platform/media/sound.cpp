@@ -7,7 +7,13 @@
 // cannot keep a Sound alive. The Sound removes its voice (under the mixer's lock) before it dies, which is what
 // makes that pointer safe: once removed, the voice is never mixed again.
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <system_error>
+#include <thread>
 
+#include "platform/files/media_read.h"
 #include "platform/media/sound.h"
 
 namespace pf {
@@ -30,6 +36,80 @@ int32_t softLimit(int32_t v) {
   return static_cast<int32_t>(v < 0 ? -y : y);
 }
 
+// Adds `n` samples at volume `vol` (0..200) into the accumulators.
+void addScaled(int32_t* acc, const int16_t* src, size_t n, int32_t vol) {
+  if (vol == 100) {
+    for (size_t i = 0; i < n; ++i) acc[i] += src[i];
+  } else if (vol > 100) {
+    for (size_t i = 0; i < n; ++i) acc[i] += softLimit(src[i] * vol / 100);
+  } else if (vol != 0) {
+    for (size_t i = 0; i < n; ++i) acc[i] += src[i] * vol / 100;
+  }
+}
+
+// What a streamed voice and its reader thread share: a ring of decoded pieces, filled by the reader in order and
+// emptied by the voice in order. The reader fills the piece after the ready ones without the lock (nobody else
+// touches it) and never holds the lock across a read.
+struct StreamFeed {
+  using Clock = std::chrono::steady_clock;
+  static constexpr size_t kPieces = 4;           // about 370 ms of sound ahead, 64 KiB, however long the sound
+  static constexpr size_t kPieceFrames = 4096;
+  static constexpr size_t kStepFrames = 1024;    // decoded between two marks of progress
+  // Pieces of the file that cannot be read play as silence; this much silence from them in a row ends the sound.
+  static constexpr int64_t kUnreadableMs = 2000;
+
+  StreamFeed() {
+    for (auto& p : pieces) p.resize(kPieceFrames * kMixChannels);
+  }
+
+  std::mutex mu;
+  std::condition_variable cv;  // a piece is ready, a place is free, or the voice is gone
+  std::array<std::vector<int16_t>, kPieces> pieces;
+  std::array<size_t, kPieces> lengths{};  // the frames each piece holds
+  size_t head = 0, count = 0;             // the ready pieces are head .. head + count - 1 (around the ring)
+  size_t taken = 0;                       // frames of the head piece already mixed
+  bool ended = false;                     // the reader has made its last piece ready
+  bool gone = false;                      // the voice is gone: the reader stops
+  bool reading = true;                    // the reader is reading or decoding (from the start)
+  Clock::time_point progress = Clock::now();  // when it last got on
+};
+
+// The reader thread of a streamed voice.
+void readAhead(std::shared_ptr<StreamFeed> feed, std::shared_ptr<const WavStream> stream) {
+  StreamFeed& f = *feed;
+  WavStream::Cursor cursor(std::move(stream));  // checks the headers of the first blocks
+  std::unique_lock lk(f.mu);
+  while (!cursor.done()) {
+    f.reading = false;
+    f.cv.wait(lk, [&] { return f.gone || f.count < StreamFeed::kPieces; });
+    if (f.gone) return;
+    const size_t slot = (f.head + f.count) % StreamFeed::kPieces;
+    f.reading = true;
+    f.progress = StreamFeed::Clock::now();
+    lk.unlock();
+    int16_t* out = f.pieces[slot].data();
+    size_t n = 0;
+    bool unreadable = false;
+    while (n < StreamFeed::kPieceFrames && !cursor.done() && !unreadable) {
+      n += cursor.read(out + n * kMixChannels, std::min(StreamFeed::kStepFrames, StreamFeed::kPieceFrames - n));
+      unreadable = cursor.unreadMs() >= StreamFeed::kUnreadableMs;
+      lk.lock();
+      f.progress = StreamFeed::Clock::now();
+      const bool gone = f.gone;
+      lk.unlock();
+      if (gone) return;
+    }
+    lk.lock();
+    if (unreadable) break;  // the piece that found it is never played
+    f.lengths[slot] = n;
+    if (n > 0) ++f.count;
+    f.cv.notify_all();
+  }
+  f.reading = false;
+  f.ended = true;
+  f.cv.notify_all();
+}
+
 }  // namespace
 
 struct Sound::Voice final : MixSource {
@@ -38,15 +118,7 @@ struct Sound::Voice final : MixSource {
   bool mixInto(int32_t* acc, size_t frames) override {
     const size_t total = pcm->frames();
     const size_t n = std::min(frames, total - pos) * kMixChannels;
-    const int16_t* src = pcm->samples.data() + pos * kMixChannels;
-    const int32_t vol = volume->load(std::memory_order_relaxed);
-    if (vol == 100) {
-      for (size_t i = 0; i < n; ++i) acc[i] += src[i];
-    } else if (vol > 100) {
-      for (size_t i = 0; i < n; ++i) acc[i] += softLimit(src[i] * vol / 100);
-    } else if (vol != 0) {
-      for (size_t i = 0; i < n; ++i) acc[i] += src[i] * vol / 100;
-    }
+    addScaled(acc, pcm->samples.data() + pos * kMixChannels, n, volume->load(std::memory_order_relaxed));
     pos += n / kMixChannels;
     return pos < total;
   }
@@ -61,42 +133,97 @@ struct Sound::Voice final : MixSource {
   size_t pos = 0;
 };
 
-// A voice of a sound read from its file as it plays. Each slice is decoded into a buffer and mixed by a Voice over
-// that buffer, so that volume is applied the same way to every sound.
+// A voice of a sound read from its file as it plays. A reader thread of its own decodes the sound ahead into a
+// few pieces (see StreamFeed); the voice mixes only pieces already decoded, so neither the audio callback nor the
+// mixer's lock ever waits on the file. Streaming, a voice whose next piece is not ready is silent for that buffer
+// and goes on from where it was; waiting (headless), it waits for the reader, so that it gives every frame when it
+// would have given it from memory. Either way the sound ends, as at a damaged block, once the reader has been
+// stuck in a read for mediaStallMs() with nothing left to play.
+//
+// One thread per playing voice: the course plays a few long sounds at most at once, and a reader stuck in a read
+// that never returns then holds up nothing but its own sound. The thread is detached and shares only the feed
+// (and the stream) with the voice, so a voice stopped, restarted or released never waits for it: the thread finds
+// the voice gone after its read and ends.
 struct Sound::StreamVoice final : MixSource {
-  static constexpr size_t kSlice = 1024;  // frames decoded at a time
-
   StreamVoice(std::shared_ptr<const WavStream> stream, const std::atomic<int>* volume)
-      : cursor(std::move(stream)), slice(std::make_shared<PcmData>()), voice(slice, volume) {
-    slice->samples.reserve(kSlice * kMixChannels);
-  }
-
-  bool mixInto(int32_t* acc, size_t frames) override {
-    while (frames > 0 && !cursor.done()) {
-      const size_t n = std::min(frames, kSlice);
-      slice->samples.resize(n * kMixChannels);
-      const size_t got = cursor.read(slice->samples.data(), n);
-      slice->samples.resize(got * kMixChannels);
-      voice.pos = 0;
-      voice.mixInto(acc, got);
-      acc += got * kMixChannels;
-      frames -= got;
+      : feed(std::make_shared<StreamFeed>()), volume(volume) {
+    try {
+      std::thread(readAhead, feed, std::move(stream)).detach();
+    } catch (const std::system_error&) {
+      // No thread to read it: the sound ends at once, as an unreadable file does.
+      std::lock_guard lk(feed->mu);
+      feed->reading = false;
+      feed->ended = true;
     }
-    return !cursor.done();
   }
 
-  bool skip(size_t frames) override {
-    cursor.skip(frames);
-    return !cursor.done();
+  ~StreamVoice() override { leave(); }
+
+  bool mixInto(int32_t* acc, size_t frames) override { return take(acc, frames); }
+  bool skip(size_t frames) override { return take(nullptr, frames); }
+
+  // Mixes (or, with `acc` nil, passes over) up to `frames` frames of the pieces that are ready. Returns false once
+  // the sound has ended.
+  bool take(int32_t* acc, size_t frames) {
+    if (finished) return false;
+    StreamFeed& f = *feed;
+    const int32_t vol = volume->load(std::memory_order_relaxed);
+    std::unique_lock lk(f.mu);
+    while (frames > 0) {
+      if (f.count == 0 && !awaitPiece(lk)) break;
+      const std::vector<int16_t>& piece = f.pieces[f.head];
+      const size_t n = std::min(frames, f.lengths[f.head] - f.taken);
+      if (acc) {
+        addScaled(acc, piece.data() + f.taken * kMixChannels, n * kMixChannels, vol);
+        acc += n * kMixChannels;
+      }
+      f.taken += n;
+      frames -= n;
+      if (f.taken == f.lengths[f.head]) {
+        f.head = (f.head + 1) % StreamFeed::kPieces;
+        --f.count;
+        f.taken = 0;
+        f.cv.notify_all();
+      }
+    }
+    if (f.count == 0 && f.ended) finished = true;
+    lk.unlock();
+    if (finished) leave();
+    return !finished;
   }
 
-  WavStream::Cursor cursor;
-  std::shared_ptr<PcmData> slice;
-  Voice voice;
+  // With no piece ready: true once one is (or the reader has ended), false to give silence for the rest of the
+  // buffer. Sets `finished` when the reader has made no progress for the stall limit.
+  bool awaitPiece(std::unique_lock<std::mutex>& lk) {
+    StreamFeed& f = *feed;
+    const auto stall = std::chrono::milliseconds(mediaStallMs());
+    for (;;) {
+      if (f.count > 0) return true;
+      if (f.ended) return false;
+      const auto now = StreamFeed::Clock::now();
+      if (f.reading && now - f.progress >= stall) {
+        finished = true;
+        return false;
+      }
+      if (mediaReading() == MediaReading::Streaming) return false;
+      f.cv.wait_until(lk, (f.reading ? f.progress : now) + stall);
+    }
+  }
+
+  // Tells the reader that nobody takes its pieces any more.
+  void leave() {
+    std::lock_guard lk(feed->mu);
+    feed->gone = true;
+    feed->cv.notify_all();
+  }
+
+  std::shared_ptr<StreamFeed> feed;
+  const std::atomic<int>* volume;
+  bool finished = false;
 };
 
 // A voice of a sound kept as its file holds it: each slice is converted into the mixer's format in a buffer and
-// mixed by a Voice over that buffer, as a streamed sound's slices are.
+// mixed by a Voice over that buffer.
 struct Sound::SamplesVoice final : MixSource {
   static constexpr size_t kSlice = 1024;  // frames converted at a time
 

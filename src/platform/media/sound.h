@@ -101,6 +101,9 @@ class WavStream {
     size_t skip(size_t n);
     // True once the last frame has been read or skipped.
     bool done() const;
+    // How long a sound the pieces of the file decoded last make that could not be read, in a row, in ms (0 once
+    // a piece is read again).
+    int64_t unreadMs() const;
 
    private:
     struct State;
@@ -176,7 +179,8 @@ class Sound {
   Sound(std::shared_ptr<const PcmData> pcm, std::string name);
   // A sound kept as its file holds it, converted as it is mixed.
   static std::shared_ptr<Sound> compact(std::shared_ptr<const WavSamples> samples, std::string name);
-  // A sound decoded from its file as it plays.
+  // A sound decoded from its file as it plays, by a reader thread a little ahead of the mixer: a read that is slow
+  // makes it late (silent where it waits, see media_read.h), never the mixer; one that makes no progress ends it.
   static std::shared_ptr<Sound> streamed(std::shared_ptr<const WavStream> stream, std::string name);
   ~Sound();
   Sound(const Sound&) = delete;

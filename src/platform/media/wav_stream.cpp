@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <new>
 
+#include "platform/files/media_read.h"
 #include "platform/media/sound.h"
 #include "platform/media/wav_codec.h"
 
@@ -24,8 +24,7 @@ constexpr size_t kPcmChunkFrames = 4096;
 // Reads `n` bytes at `offset`; false unless all of them came.
 bool readAt(int fd, uint64_t offset, uint8_t* out, size_t n) {
   while (n > 0) {
-    const ssize_t got = ::pread(fd, out, n, off_t(offset));
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = readMediaAt(fd, out, n, offset);
     if (got <= 0) return false;
     out += got;
     offset += uint64_t(got);
@@ -63,8 +62,8 @@ struct WavStream::Info {
   }
 
   // Appends the chunk's frames at the file's rate to `out`, using `raw` for the file's bytes. What cannot be read
-  // or decoded is silence.
-  void decodeChunk(size_t chunk, std::vector<int16_t>& out, std::vector<uint8_t>& raw) const {
+  // or decoded is silence. Returns false when the chunk's bytes could not be read.
+  bool decodeChunk(size_t chunk, std::vector<int16_t>& out, std::vector<uint8_t>& raw) const {
     const size_t ch = size_t(fmt.channels);
     const size_t count = framesIn(chunk);
     const size_t at = out.size();
@@ -72,17 +71,19 @@ struct WavStream::Info {
     int16_t* dst = out.data() + at;
     if (!adpcm()) {
       raw.resize(count * layout.frameBytes);
-      if (readAt(fd, dataOffset + uint64_t(chunk) * chunkFrames * layout.frameBytes, raw.data(), raw.size()))
-        wav::decodePcmSamples(raw, fmt.bits, count * ch, dst);
-      return;
+      if (!readAt(fd, dataOffset + uint64_t(chunk) * chunkFrames * layout.frameBytes, raw.data(), raw.size()))
+        return false;
+      wav::decodePcmSamples(raw, fmt.bits, count * ch, dst);
+      return true;
     }
     const uint64_t start = uint64_t(chunk) * fmt.blockAlign;
     raw.resize(size_t(std::min<uint64_t>(fmt.blockAlign, dataSize - start)));
-    if (!readAt(fd, dataOffset + start, raw.data(), raw.size())) return;
+    if (!readAt(fd, dataOffset + start, raw.data(), raw.size())) return false;
     const bool ok = fmt.tag == wav::kFormatImaAdpcm
                         ? wav::decodeImaBlock(raw, fmt.channels, count, dst)
                         : wav::decodeMsBlock(raw, fmt.channels, count, layout.coefs, dst);
     if (!ok) std::fill(dst, dst + count * ch, int16_t(0));
+    return true;
   }
 };
 
@@ -139,6 +140,14 @@ struct WavStream::Cursor::State {
   size_t winChunk = 0, winChunks = 0, winBegin = 0;
   std::vector<int16_t> window;
   std::vector<uint8_t> raw;
+  size_t unread = 0;  // input frames of the chunks decoded last that could not be read, in a row
+
+  void decode(size_t chunk) {
+    if (info->decodeChunk(chunk, window, raw))
+      unread = 0;
+    else
+      unread += info->framesIn(chunk);
+  }
 
   // The first output frame that needs input frame `f` or a later one.
   size_t firstNeeding(size_t f) const {
@@ -193,13 +202,13 @@ struct WavStream::Cursor::State {
       winChunks = 1;
     } else {
       window.clear();
-      info->decodeChunk(first, window, raw);
+      decode(first);
       winChunks = 1;
     }
     winChunk = first;
     winBegin = first * info->chunkFrames;
     if (info->chunkOf(next) != first) {
-      info->decodeChunk(first + 1, window, raw);
+      decode(first + 1);
       winChunks = 2;
     }
   }
@@ -244,5 +253,9 @@ size_t WavStream::Cursor::skip(size_t n) {
 }
 
 bool WavStream::Cursor::done() const { return st_->pos >= st_->end; }
+
+int64_t WavStream::Cursor::unreadMs() const {
+  return int64_t(st_->unread) * 1000 / int64_t(st_->info->fmt.rate);
+}
 
 }  // namespace pf
