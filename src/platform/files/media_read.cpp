@@ -11,13 +11,14 @@
 namespace pf {
 namespace {
 
+// Never destroyed: a reader thread may still be inside a read while the program exits.
 std::mutex& hookMutex() {
-  static std::mutex mu;
+  static std::mutex& mu = *new std::mutex;
   return mu;
 }
 
 std::shared_ptr<const MediaReadHook>& hookSlot() {
-  static std::shared_ptr<const MediaReadHook> hook;
+  static auto& hook = *new std::shared_ptr<const MediaReadHook>;
   return hook;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <numeric>
 #include <span>
 #include <string>
@@ -51,8 +52,74 @@ inline std::deque<int> questionScript(int kind, int right, int items, std::vecto
   return script;
 }
 
-// Whether `pic` holds, pixel for pixel, the rectangle `cut` of the grid picture `path`.
+// How the drill pages are built and lit, written out here by hand. The scenarios expect these values, never the
+// program's own tables, so a wrong rectangle or pause there fails them.
+struct ExpectedPiece {
+  const char* area;
+  drill::Cut cut;
+  int pauseMs;
+};
+// The drill 1 page in the order it is built; a question of kind 1 lays the first seven.
+inline constexpr ExpectedPiece kExpectedDrill1Pieces[] = {
+    {"cnvDrill1b", {35, 136, 138, 134}, 100}, {"cnvDrill1c", {178, 136, 138, 134}, 50},
+    {"cnvDrill1d", {323, 136, 137, 134}, 50}, {"cnvDrill1e", {467, 136, 141, 134}, 50},
+    {"cnvDrill1a", {73, 105, 490, 32}, 50},   {"cnvDrill1f", {112, 280, 50, 55}, 50},
+    {"cnvDrill1g", {478, 280, 49, 55}, 50},   {"cnvDrill1Choose", {200, 352, 241, 27}, 50},
+};
+// The drill 2 page in the order it is built.
+inline constexpr ExpectedPiece kExpectedDrill2Pieces[] = {
+    {"cnvDrill2a", {162, 113, 158, 72}, 100}, {"cnvDrill2b", {320, 113, 158, 72}, 100},
+    {"cnvDrill2c", {142, 185, 178, 92}, 0},   {"cnvDrill2d", {182, 276, 274, 23}, 100},
+    {"cnvDrill2e", {320, 185, 178, 92}, 100}, {"cnvDrill2f", {78, 141, 64, 86}, 100},
+    {"cnvDrill2g", {498, 141, 64, 86}, 100},  {"cnvDrill2i", {479, 283, 46, 53}, 100},
+    {"cnvDrill2l", {114, 283, 46, 53}, 100},  {"cnvDrill2m", {142, 113, 20, 72}, 100},
+    {"cnvDrill2n", {478, 113, 20, 72}, 100},
+};
+// The lit cut-outs of the highlight sheets: the drill 1 page's cards 1 to 4 and choose button and both drill
+// pages' bar ("DRILL01H.BMP"), the repeat button ("DRILL08H.BMP"), the score page's ways out ("SCOREH.BMP").
+inline constexpr drill::Cut kExpectedLitCards[] = {
+    {3, 268, 138, 134}, {146, 268, 138, 134}, {291, 268, 138, 134}, {435, 268, 138, 134}};
+inline constexpr drill::Cut kExpectedLitChoose{95, 451, 241, 27};
+inline constexpr drill::Cut kExpectedLitBarWords{3, 4, 597, 75};
+inline constexpr drill::Cut kExpectedLitBarPronunciation{3, 82, 597, 75};
+inline constexpr drill::Cut kExpectedLitRepeat{342, 426, 103, 19};
+inline constexpr drill::Cut kExpectedLitScoreWords{4, 4, 595, 74};
+inline constexpr drill::Cut kExpectedLitScorePronunciation{4, 158, 595, 74};
+inline constexpr drill::Cut kExpectedLitScoreCat{137, 296, 85, 12};
+
+inline bool sameCut(drill::Cut a, drill::Cut b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Every rectangle the course cuts out of the disc picture `file` ("DRILL01H.BMP"), from the rows above; empty for a
+// picture not listed here.
+inline std::vector<drill::Cut> rectanglesCutFrom(std::string_view file) {
+  std::vector<drill::Cut> cuts;
+  if (file == "NAKED.BMP") cuts.push_back({0, 0, 640, 480});
+  if (file == "DRILL01.BMP" || file == "DRILL02.BMP") {
+    for (const ExpectedPiece& p : kExpectedDrill1Pieces) cuts.push_back(p.cut);
+  }
+  if (file == "DRILL08.BMP") {
+    for (const ExpectedPiece& p : kExpectedDrill2Pieces) cuts.push_back(p.cut);
+  }
+  if (file == "DRILL01H.BMP") {
+    cuts.assign(std::begin(kExpectedLitCards), std::end(kExpectedLitCards));
+    cuts.insert(cuts.end(), {kExpectedLitChoose, kExpectedLitBarWords, kExpectedLitBarPronunciation});
+  }
+  if (file == "DRILL08H.BMP") cuts.push_back(kExpectedLitRepeat);
+  if (file == "SCOREH.BMP") {
+    cuts.insert(cuts.end(), {kExpectedLitScoreWords, kExpectedLitScorePronunciation, kExpectedLitScoreCat});
+  }
+  return cuts;
+}
+
+// Whether `pic` holds, pixel for pixel, the rectangle `cut` of the grid picture `path`. A rectangle that the course
+// does not cut out of that picture (rectanglesCutFrom) is a wrong expectation and fails too.
 inline ::testing::AssertionResult isCutOf(const pf::PicturePtr& pic, const std::string& path, drill::Cut cut) {
+  const std::string file = path.substr(path.rfind('/') + 1);
+  const std::vector<drill::Cut> known = rectanglesCutFrom(file);
+  if (!known.empty() && std::none_of(known.begin(), known.end(), [&](drill::Cut k) { return sameCut(k, cut); })) {
+    return ::testing::AssertionFailure() << "the course cuts no rectangle " << cut.x << "," << cut.y << " " << cut.w
+                                         << "x" << cut.h << " out of " << file;
+  }
   if (!pic) return ::testing::AssertionFailure() << "no picture";
   if (pic->Width() != cut.w || pic->Height() != cut.h) {
     return ::testing::AssertionFailure() << "a picture of " << pic->Width() << "x" << pic->Height() << ", not "
@@ -82,8 +149,8 @@ class DrillTest : public ScenarioTest {
   }
 
   void watch(Timeline& tl) override {
-    for (const drill::Piece& p : drill::kDrill1Pieces) tl.watchBackdrop(p.area.name());
-    for (const drill::Piece& p : drill::kDrill2Pieces) tl.watchBackdrop(p.area.name());
+    for (const ExpectedPiece& p : kExpectedDrill1Pieces) tl.watchBackdrop(p.area);
+    for (const ExpectedPiece& p : kExpectedDrill2Pieces) tl.watchBackdrop(p.area);
     for (const char* c : {"CnvDrill1", "CnvDrill2", "cnvDrill1h", "cnvDrill2h", "cnvDrill1Right", "cnvDrill1Wrong",
                           "cnvDrill1Right1", "cnvDrill1Wrong1", "btnRepeat", "cnvHolbar", "btnScoreCat"}) {
       tl.watchBackdrop(c);
@@ -168,11 +235,16 @@ class DrillTest : public ScenarioTest {
   uint32_t screen(int x, int y) { return h().frame().pixels[size_t(y) * 640 + size_t(x)]; }
   static uint32_t grid(const std::string& path, int x, int y) { return pf::argb(DiscBuilder::gridColor(path, x, y)); }
 
-  // Every piece laid at its time after `t0` (1 s, then each piece's pause), cut from the drill picture `picture`.
+  // The first `pieces.size()` pieces of the page built from the drill picture `picture`, each laid at its time after
+  // `t0` (1 s, then each piece's pause) and cut from that picture, as the expected rows above have them.
   void expectPieces(int64_t t0, std::span<const drill::Piece> pieces, const std::string& picture) {
+    const bool drill2 = picture.ends_with("/DRILL08.BMP");
+    const std::span<const ExpectedPiece> rows = drill2 ? std::span<const ExpectedPiece>(kExpectedDrill2Pieces)
+                                                       : std::span<const ExpectedPiece>(kExpectedDrill1Pieces);
+    ASSERT_LE(pieces.size(), rows.size());
     int64_t at = t0 + 1000;
-    for (const drill::Piece& p : pieces) {
-      const std::string key(p.area.name());
+    for (const ExpectedPiece& p : rows.first(pieces.size())) {
+      const std::string key(p.area);
       const auto laid = tl().of(key, t0);
       ASSERT_FALSE(laid.empty()) << key;
       EXPECT_EQ(laid.front().t, at) << key;

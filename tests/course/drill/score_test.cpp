@@ -238,9 +238,10 @@ TEST_P(ScoreWayOutTest, TheButtonLightsAndItsClosingThreadSetsTheDrillBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ScoreWayOutTest,
-    ::testing::Values(WayOut{"btnScoreHol", "ThrScoreOut", "ThrHol1", "cnvScoreh", drill::kLitScoreWords, 3},
-                      WayOut{"btnScorePronun", "ThrScoreOut1", "ThrPhoneIn", "cnvScoreh", drill::kLitScorePronunciation, 4},
-                      WayOut{"btnScoreCat", "ThrScoreOut2", "ThrMain1", "btnScoreCat", drill::kLitScoreCat, 3}),
+    ::testing::Values(
+        WayOut{"btnScoreHol", "ThrScoreOut", "ThrHol1", "cnvScoreh", kExpectedLitScoreWords, 3},
+        WayOut{"btnScorePronun", "ThrScoreOut1", "ThrPhoneIn", "cnvScoreh", kExpectedLitScorePronunciation, 4},
+        WayOut{"btnScoreCat", "ThrScoreOut2", "ThrMain1", "btnScoreCat", kExpectedLitScoreCat, 3}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.button); });
 
 }  // namespace
