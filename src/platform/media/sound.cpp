@@ -95,9 +95,12 @@ void readAhead(std::shared_ptr<StreamFeed> feed, std::shared_ptr<const WavStream
       unreadable = cursor.unreadMs() >= StreamFeed::kUnreadableMs;
       lk.lock();
       f.progress = StreamFeed::Clock::now();
-      const bool gone = f.gone;
+      const bool gone = f.gone, starving = f.count == 0;
       lk.unlock();
       if (gone) return;
+      // The voice has nothing to play (its start, or a reader that fell behind): what is decoded goes to it now
+      // rather than when the piece is full.
+      if (starving && n > 0) break;
     }
     lk.lock();
     if (unreadable) break;  // the piece that found it is never played
