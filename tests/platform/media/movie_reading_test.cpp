@@ -43,6 +43,16 @@ struct Door {
     held = on;
     cv.notify_all();
   }
+  // The file whose reads the door governs (readers of an earlier file may still be reading).
+  void governs(const std::string& file, uint64_t failingFrom = UINT64_MAX) {
+    std::lock_guard lk(mu);
+    path = file;
+    failFrom = failingFrom;
+  }
+  uint64_t read() {
+    std::lock_guard lk(mu);
+    return bytes;
+  }
 };
 
 class MovieReading : public fixtures::MediaFixture {
@@ -51,14 +61,16 @@ class MovieReading : public fixtures::MediaFixture {
     MediaFixture::SetUp();
     door_ = std::make_shared<Door>();
     setMediaReadHook([door = door_](int fd, void* out, size_t n, uint64_t offset) -> ssize_t {
-      if (pathOf(fd) == door->path) {
-        std::unique_lock lk(door->mu);
+      const std::string file = pathOf(fd);
+      std::unique_lock lk(door->mu);
+      if (file == door->path) {
         door->cv.wait(lk, [&] { return !door->held; });
         if (offset + n > door->failFrom) return -1;
         const ssize_t got = ::pread(fd, out, n, off_t(offset));
         if (got > 0) door->bytes += uint64_t(got);
         return got;
       }
+      lk.unlock();
       return ::pread(fd, out, n, off_t(offset));
     });
   }
@@ -78,7 +90,7 @@ class MovieReading : public fixtures::MediaFixture {
     spec.fpsNum = 10;
     spec.audioMs = audioMs;
     const std::string path = writeAvi(name, spec);
-    door_->path = path;
+    door_->governs(path);
     return path;
   }
 
@@ -227,11 +239,10 @@ TEST_F(MovieReading, ZerosAfterTheContentAndFailingReadsEndThePlay) {
     for (int i = 0; i < 200 && !s->audioDone(); ++i) Mixer::get().mix(buf, 1024);
     EXPECT_TRUE(s->audioDone());
   }
-  EXPECT_LT(door_->bytes, uint64_t{64} << 20) << "the zeros were read through";
+  EXPECT_LT(door_->read(), uint64_t{64} << 20) << "the zeros were read through";
 
   // Every read past the middle of the file fails: the play ends before its last frame.
-  door_->path = plain;
-  door_->failFrom = size / 2;
+  door_->governs(plain, size / 2);
   std::unique_ptr<MovieSession> s = reference->start();
   ASSERT_NE(s, nullptr);
   int frames = 0;
