@@ -100,8 +100,10 @@ bool openAudio(AVFormatContext* out, const AviSpec& spec, Track& t) {
 // Paints every pixel of `frame` (in the encoder's format) with `color`, converting from RGB with swscale; with
 // `pattern`, the pattern of frame `k` over it.
 bool paint(AVFrame* frame, pf::Color color, bool pattern, int k) {
-  std::vector<uint8_t> rgb(size_t(frame->width) * frame->height * 3);
-  for (size_t i = 0; i < rgb.size(); i += 3) {
+  // swscale's vector code reads whole blocks past the end of the last row: the buffer has a spare row after it.
+  const size_t bytes = size_t(frame->width) * frame->height * 3;
+  std::vector<uint8_t> rgb(bytes + size_t(frame->width) * 3 + 64);
+  for (size_t i = 0; i < bytes; i += 3) {
     rgb[i] = color.r;
     rgb[i + 1] = color.g;
     rgb[i + 2] = color.b;
