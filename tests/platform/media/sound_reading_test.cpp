@@ -18,6 +18,7 @@
 #include "platform/files/folder_item.h"
 #include "platform/files/media_read.h"
 #include "platform/media/sound.h"
+#include "support/media_fixture.h"
 #include "support/wav_writer.h"
 
 namespace pf {
@@ -70,14 +71,10 @@ struct Gate {
   }
 };
 
-class SoundReadingTest : public testing::Test {
+class SoundReadingTest : public fixtures::MediaFixture {
  protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("talvore_soundreading_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    Mixer::get().clear();
+    MediaFixture::SetUp();
     reading_ = mediaReading();
     stallMs_ = mediaStallMs();
   }
@@ -87,15 +84,10 @@ class SoundReadingTest : public testing::Test {
     gate_->release();  // readers still stuck at it finish their reads and find their voices gone
     setMediaReading(reading_);
     setMediaStallMs(stallMs_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    MediaFixture::TearDown();
   }
 
-  std::string write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(fixtures::wav::writeFile(path, bytes));
-    return path;
-  }
+  std::string write(const std::string& name, const Bytes& bytes) { return writeFile(name, bytes); }
   SoundPtr streamed(const Bytes& bytes) {
     auto stream = WavStream::open(::open(write("S.WAV", bytes).c_str(), O_RDONLY | O_CLOEXEC));
     return stream ? Sound::streamed(std::move(stream), "S.WAV") : nullptr;
@@ -109,7 +101,6 @@ class SoundReadingTest : public testing::Test {
   }
 
   std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-  fs::path dir_;
   MediaReading reading_ = MediaReading::Waiting;
   int stallMs_ = 0;
 };
