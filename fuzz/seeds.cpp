@@ -2,7 +2,8 @@
 //   bmp/    the smaller pictures of the demo content, and a tiny picture in every format the decoder reads
 //   wav/    the shorter sounds of the demo content, a few frames in every format the decoder reads, and a sound
 //           followed by zeros
-//   movie/  the smallest movie of the demo content, and tiny movies of each codec, with and without sound
+//   movie/  the smallest movie of the demo content, tiny movies of each codec, with and without sound, one followed
+//           by zeros and one whose index loops
 //   text/   every data file and text file of the demo disc
 //   label/  the label texts of the demo disc (its text files, and the first lines of its data files) in the
 //           sizes and styles of the labels of the control table, in the input format of label_fuzz
@@ -21,6 +22,7 @@
 
 #include "layout/control_table.h"
 #include "support/avi_writer.h"
+#include "support/raw_avi.h"
 #include "support/bmp_writer.h"
 #include "support/wav_writer.h"
 
@@ -207,6 +209,17 @@ void movieSeeds(const fs::path& to) {
   Bytes bytes = readFile(to / "gen-mpeg4-sound.AVI");
   bytes.resize(std::max<size_t>(bytes.size() + 4096, 60 * 1024), 0);
   write(padded, bytes);
+  // An index that sends the demuxer back and forth between a picture and a chunk of sound, and a header that counts
+  // more pictures than the index holds: measured by its packets, it once read the same bytes over and over.
+  fixtures::rawavi::Spec looping;
+  looping.width = 32;
+  looping.height = 24;
+  looping.sound = true;
+  looping.chunks = {{fixtures::rawavi::Stream::Video, fixtures::rawavi::frame(looping, 200, 30, 30)},
+                    {fixtures::rawavi::Stream::Sound, fixtures::rawavi::sound(looping, 0, 4096)}};
+  looping.headerFrames = 3000;
+  for (int i = 0; i < 2000; ++i) looping.index.push_back(i % 2);
+  write(to / "gen-raw-looping-index.AVI", fixtures::rawavi::build(looping));
 }
 
 // An input of label_fuzz: the style and size of `label`, then `text`.

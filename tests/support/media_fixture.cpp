@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "platform/files/media_read.h"
 #include "platform/media/sound.h"
 
 namespace fixtures {
@@ -52,6 +55,15 @@ std::string MediaFixture::writeFile(const std::string& name, const Bytes& bytes)
 
 std::string MediaFixture::writeText(const std::string& name, const std::string& text) {
   return writeFile(name, Bytes(text.begin(), text.end()));
+}
+
+bool MediaFixture::settled(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (pf::mediaFileStuck(path)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 std::string MediaFixture::writeAvi(const std::string& name, const AviSpec& spec) {

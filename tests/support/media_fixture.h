@@ -42,6 +42,11 @@ class MediaFixture : public ::testing::Test {
   std::string writeText(const std::string& name, const std::string& text);
   std::string writeAvi(const std::string& name, const AviSpec& spec);
 
+  // Waits (5 s at most) until no read of the file at `path` hangs any more, and says whether that came: a file with a
+  // read that went the stall limit is refused to new readers until that read returns, a moment after the test lets
+  // it go.
+  static bool settled(const std::string& path);
+
  private:
   std::filesystem::path dir_;
 };

@@ -35,8 +35,12 @@ class FolderItem {
   // The whole file, for a caller that keeps it to open it again (at most the size a picture or sound may have);
   // nothing for what OpenAsPicture could not read.
   std::optional<std::vector<uint8_t>> ReadMediaBytes() const;
-  SoundPtr OpenAsSound() const;      // WAV; the sound is named after the file's name
-  MoviePtr OpenAsMovie() const;      // AVI
+  // WAV; the sound is named after the file's name. A long one is streamed: only its header is read here (on the
+  // caller's thread), its samples by a reader thread as it plays (see media_read.h).
+  SoundPtr OpenAsSound() const;
+  // AVI. Read on a thread of its own while the caller waits, at most until the reading goes the stall limit
+  // without a byte (see media_read.h).
+  MoviePtr OpenAsMovie() const;
   // A regular file of at most 1 MiB; nil otherwise.
   std::unique_ptr<TextInputStream> OpenAsTextFile() const;
 

@@ -74,10 +74,9 @@ struct StreamFeed {
   Clock::time_point progress = Clock::now();  // when it last got on
 };
 
-// The reader thread of a streamed voice.
-void readAhead(std::shared_ptr<StreamFeed> feed, std::shared_ptr<const WavStream> stream) {
-  StreamFeed& f = *feed;
-  WavStream::Cursor cursor(std::move(stream));  // checks the headers of the first blocks
+// Reads the sound ahead into the feed of one play, until the feed is full to its end or its voice is gone.
+void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
+  WavStream::Cursor cursor(stream);  // checks the headers of the first blocks
   std::unique_lock lk(f.mu);
   while (!cursor.done()) {
     f.reading = false;
@@ -115,6 +114,52 @@ void readAhead(std::shared_ptr<StreamFeed> feed, std::shared_ptr<const WavStream
 
 }  // namespace
 
+// The reader thread of a streamed sound, which it keeps from one play to the next while the thread lives: a play
+// hands it a new feed, which it takes once it is done with the one before (whose voice is gone). So a sound whose
+// file stops answering keeps one thread stuck in a read however often it is played, and the plays that come
+// meanwhile end as that one does, after the stall limit. The thread ends when it finds no feed waiting.
+struct Sound::Reader {
+  std::mutex mu;
+  std::shared_ptr<StreamFeed> next;  // the feed of the latest play, not taken yet
+  bool running = false;              // the thread lives
+
+  // Hands the feed to the thread, starting one if none lives. False when none can be had: the file is stuck (a
+  // read of it never returned, by another sound) or the system has no thread to give.
+  static bool serve(const std::shared_ptr<Reader>& r, std::shared_ptr<StreamFeed> feed,
+                    const std::shared_ptr<const WavStream>& stream) {
+    std::lock_guard lk(r->mu);
+    r->next = std::move(feed);
+    if (r->running) return true;
+    if (stream->stuck()) {
+      r->next.reset();
+      return false;
+    }
+    try {
+      std::thread(run, r, stream).detach();
+    } catch (const std::system_error&) {
+      r->next.reset();
+      return false;
+    }
+    r->running = true;
+    return true;
+  }
+
+  static void run(std::shared_ptr<Reader> r, std::shared_ptr<const WavStream> stream) {
+    for (;;) {
+      std::shared_ptr<StreamFeed> feed;
+      {
+        std::lock_guard lk(r->mu);
+        if (!r->next) {
+          r->running = false;
+          return;
+        }
+        feed = std::move(r->next);
+      }
+      readAhead(*feed, stream);
+    }
+  }
+};
+
 struct Sound::Voice final : MixSource {
   Voice(std::shared_ptr<const PcmData> pcm, const std::atomic<int>* volume) : pcm(std::move(pcm)), volume(volume) {}
 
@@ -136,24 +181,21 @@ struct Sound::Voice final : MixSource {
   size_t pos = 0;
 };
 
-// A voice of a sound read from its file as it plays. A reader thread of its own decodes the sound ahead into a
-// few pieces (see StreamFeed); the voice mixes only pieces already decoded, so neither the audio callback nor the
-// mixer's lock ever waits on the file. Streaming, a voice whose next piece is not ready is silent for that buffer
-// and goes on from where it was; waiting (headless), it waits for the reader, so that it gives every frame when it
-// would have given it from memory. Either way the sound ends, as at a damaged block, once the reader has been
-// stuck in a read for mediaStallMs() with nothing left to play.
+// A voice of a sound read from its file as it plays. The sound's reader thread (see Sound::Reader) decodes the
+// play ahead into a few pieces (see StreamFeed); the voice mixes only pieces already decoded, so neither the audio
+// callback nor the mixer's lock ever waits on the file. Streaming, a voice whose next piece is not ready is silent
+// for that buffer and goes on from where it was; waiting (headless), it waits for the reader, so that it gives
+// every frame when it would have given it from memory. Either way the sound ends, as at a damaged block, once the
+// reader has been stuck in a read for mediaStallMs() with nothing left to play.
 //
-// One thread per playing voice: the course plays a few long sounds at most at once, and a reader stuck in a read
-// that never returns then holds up nothing but its own sound. The thread is detached and shares only the feed
-// (and the stream) with the voice, so a voice stopped, restarted or released never waits for it: the thread finds
-// the voice gone after its read and ends.
+// The reader shares only the feed (and the stream) with the voice, so a voice stopped, restarted or released never
+// waits for it: the reader finds the voice gone after its read and goes on to the next play, or ends.
 struct Sound::StreamVoice final : MixSource {
-  StreamVoice(std::shared_ptr<const WavStream> stream, const std::atomic<int>* volume)
+  StreamVoice(const std::shared_ptr<Reader>& reader, const std::shared_ptr<const WavStream>& stream,
+              const std::atomic<int>* volume)
       : feed(std::make_shared<StreamFeed>()), volume(volume) {
-    try {
-      std::thread(readAhead, feed, std::move(stream)).detach();
-    } catch (const std::system_error&) {
-      // No thread to read it: the sound ends at once, as an unreadable file does.
+    if (!Reader::serve(reader, feed, stream)) {
+      // Nothing to read it: the sound ends at once, as an unreadable file does.
       std::lock_guard lk(feed->mu);
       feed->reading = false;
       feed->ended = true;
@@ -269,7 +311,7 @@ std::shared_ptr<Sound> Sound::compact(std::shared_ptr<const WavSamples> samples,
 }
 
 Sound::Sound(Streamed, std::shared_ptr<const WavStream> stream, std::string name)
-    : stream_(std::move(stream)), name_(std::move(name)) {}
+    : stream_(std::move(stream)), reader_(std::make_shared<Reader>()), name_(std::move(name)) {}
 
 std::shared_ptr<Sound> Sound::streamed(std::shared_ptr<const WavStream> stream, std::string name) {
   return std::shared_ptr<Sound>(new Sound(Streamed{}, std::move(stream), std::move(name)));
@@ -296,7 +338,7 @@ void Sound::Play() {
     else if (samples_)
       voice_ = std::make_shared<SamplesVoice>(samples_, &volume_);
     else
-      voice_ = std::make_shared<StreamVoice>(stream_, &volume_);
+      voice_ = std::make_shared<StreamVoice>(reader_, stream_, &volume_);
     mixer.add(voice_);
   }
   mixer.log(name_, Mixer::now(), Volume());

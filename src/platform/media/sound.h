@@ -87,6 +87,8 @@ class WavStream {
 
   // The length in mixer frames, as decodeWav's (before any damage further on is found).
   size_t frames() const;
+  // Whether a read of the file never returned (see mediaFileStuck): a new reader of it would not start.
+  bool stuck() const;
 
   // One reader's place in the stream, from its start. Not shared between threads.
   class Cursor {
@@ -179,8 +181,9 @@ class Sound {
   Sound(std::shared_ptr<const PcmData> pcm, std::string name);
   // A sound kept as its file holds it, converted as it is mixed.
   static std::shared_ptr<Sound> compact(std::shared_ptr<const WavSamples> samples, std::string name);
-  // A sound decoded from its file as it plays, by a reader thread a little ahead of the mixer: a read that is slow
-  // makes it late (silent where it waits, see media_read.h), never the mixer; one that makes no progress ends it.
+  // A sound decoded from its file as it plays, by a reader thread a little ahead of the mixer, one thread a sound
+  // however often it is played: a read that is slow makes it late (silent where it waits, see media_read.h), never
+  // the mixer; one that goes the stall limit without a byte ends it.
   static std::shared_ptr<Sound> streamed(std::shared_ptr<const WavStream> stream, std::string name);
   ~Sound();
   Sound(const Sound&) = delete;
@@ -205,6 +208,7 @@ class Sound {
 
  private:
   struct Voice;
+  struct Reader;
   struct StreamVoice;
   struct SamplesVoice;
   struct Streamed {};
@@ -215,6 +219,7 @@ class Sound {
   std::shared_ptr<const PcmData> pcm_;
   std::shared_ptr<const WavSamples> samples_;
   std::shared_ptr<const WavStream> stream_;
+  std::shared_ptr<Reader> reader_;  // of a streamed sound
   std::string name_;
   std::atomic<int> volume_{100};
   std::shared_ptr<MixSource> voice_;

@@ -92,6 +92,8 @@ WavStream::~WavStream() = default;
 
 size_t WavStream::frames() const { return info_->outFrames; }
 
+bool WavStream::stuck() const { return mediaFileStuck(info_->fd); }
+
 std::shared_ptr<const WavStream> WavStream::open(int fd) {
   if (fd < 0) return nullptr;
   auto info = std::make_unique<Info>();

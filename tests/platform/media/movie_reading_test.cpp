@@ -1,8 +1,13 @@
-// Movies read through a file that is slow, endless, failing or padded with zeros: the event loop and the mixer
-// never wait for a read, and reading that makes no progress ends the play as damage does.
+// Movies (and streamed sounds) read through a file that is slow, endless, failing, padded with zeros or odd in
+// its layout: the event loop and the mixer never wait for a read, reading that goes nowhere ends the play as damage
+// does, every open is bounded by what it reads, and a file that stops answering holds one reader.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -14,6 +19,8 @@
 #include "platform/media/movie.h"
 #include "platform/ui/window.h"
 #include "support/media_fixture.h"
+#include "support/raw_avi.h"
+#include "support/wav_writer.h"
 
 namespace pf {
 namespace {
@@ -36,7 +43,9 @@ struct Door {
   std::string path;
   bool held = false;
   uint64_t failFrom = UINT64_MAX;
-  uint64_t bytes = 0;  // read of the file so far
+  int64_t nsPerByte = 0;  // a slow disc: each read takes this long a byte asked for
+  uint64_t bytes = 0;     // read of the file so far
+  size_t largest = 0;     // the most a read asked for
 
   void hold(bool on) {
     std::lock_guard lk(mu);
@@ -53,6 +62,14 @@ struct Door {
     std::lock_guard lk(mu);
     return bytes;
   }
+  size_t largestAsked() {
+    std::lock_guard lk(mu);
+    return largest;
+  }
+  void slow(int64_t ns) {
+    std::lock_guard lk(mu);
+    nsPerByte = ns;
+  }
 };
 
 class MovieReading : public fixtures::MediaFixture {
@@ -66,7 +83,12 @@ class MovieReading : public fixtures::MediaFixture {
       if (file == door->path) {
         door->cv.wait(lk, [&] { return !door->held; });
         if (offset + n > door->failFrom) return -1;
+        door->largest = std::max(door->largest, n);
+        const auto delay = std::chrono::nanoseconds(door->nsPerByte * int64_t(n));
+        lk.unlock();
+        std::this_thread::sleep_for(delay);
         const ssize_t got = ::pread(fd, out, n, off_t(offset));
+        lk.lock();
         if (got > 0) door->bytes += uint64_t(got);
         return got;
       }
@@ -182,6 +204,7 @@ TEST_F(MovieReading, AReadThatNeverReturnsEndsThePlay) {
     door_->hold(true);
     EXPECT_TRUE(returns([path] { EXPECT_EQ(Movie::open(path), nullptr); }));
     door_->hold(false);
+    ASSERT_TRUE(settled(path));
     const MoviePtr m = Movie::open(path);
     ASSERT_NE(m, nullptr);
 
@@ -191,6 +214,7 @@ TEST_F(MovieReading, AReadThatNeverReturnsEndsThePlay) {
     if (how == MediaReading::Waiting) {
       EXPECT_EQ(s, nullptr) << "the first frame never came";
       door_->hold(false);
+      ASSERT_TRUE(settled(path));
       continue;
     }
     ASSERT_NE(s, nullptr);
@@ -255,6 +279,190 @@ TEST_F(MovieReading, ZerosAfterTheContentAndFailingReadsEndThePlay) {
   }
   EXPECT_TRUE(ended);
   EXPECT_LT(frames, 8);
+}
+
+namespace raw = fixtures::rawavi;
+
+// The colour of a frame's first pixel, as (r, g, b).
+std::array<int, 3> colourOf(const MovieFrame& f) {
+  const uint32_t p = f.pixel(0, 0);
+  return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+}
+
+// Plays a session to its end on the headless clock's terms (waiting for the reader): the time and the colour of
+// each picture shown. Stops at a failure, noted as the time -1.
+std::vector<std::pair<int64_t, std::array<int, 3>>> playThrough(MovieSession& s) {
+  std::vector<std::pair<int64_t, std::array<int, 3>>> shown;
+  for (int64_t t = s.nextFrameMs(); t >= 0; t = s.nextFrameMs()) {
+    if (!s.advanceTo(t)) {
+      shown.push_back({-1, {}});
+      break;
+    }
+    shown.push_back({t, colourOf(*s.frame())});
+  }
+  return shown;
+}
+
+// Movies that no encoder of ours writes but a well-made file may be: a still picture over a long narration (55 s,
+// 9.7 MB of sound between two pictures, in chunks of a tenth of a second) and pictures of 12 MiB each, which FFmpeg
+// reads in one go. Every picture comes at its time and the play ends without a failure.
+TEST_F(MovieReading, WellMadeMoviesShowEveryPictureAtItsTime) {
+  struct Case {
+    const char* name;
+    int width, height, fpsNum, fpsDen;
+    int soundSecondsBetween;
+    int64_t durationMs;
+    std::vector<int64_t> times;
+  };
+  const Case cases[] = {
+      {"narration", 160, 120, 1, 55, 55, 110000, {0, 55000}},
+      {"large", 2048, 2048, 10, 1, 0, 200, {0, 100}},
+  };
+  const std::array<int, 3> colours[] = {{200, 40, 40}, {40, 200, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw::Spec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.fpsNum = c.fpsNum;
+    spec.fpsDen = c.fpsDen;
+    spec.sound = c.soundSecondsBetween > 0;
+    int64_t sample = 0;
+    for (const auto& rgb : colours) {
+      spec.chunks.push_back({raw::Stream::Video, raw::frame(spec, uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]))});
+      for (int i = 0; i < c.soundSecondsBetween * 10; ++i, sample += 4410)
+        spec.chunks.push_back({raw::Stream::Sound, raw::sound(spec, sample, 4410)});
+    }
+    const std::string path = file(std::string(c.name) + ".avi");
+    ASSERT_TRUE(raw::write(path, spec));
+    door_->governs(path);
+
+    const MoviePtr m = Movie::open(path);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->durationMs(), c.durationMs);
+    EXPECT_EQ(m->hasAudio(), spec.sound);
+    std::unique_ptr<MovieSession> s = m->start();
+    ASSERT_NE(s, nullptr);
+    const auto shown = playThrough(*s);
+    ASSERT_EQ(shown.size(), c.times.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].first, c.times[i]);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[i].second[k], colours[i][k], 2) << "picture " << i;
+    }
+  }
+}
+
+// An index that sends the demuxer back and forth between a picture and 4 MiB of sound, 20,000 times over, in a
+// file of 4.5 MB whose header counts more pictures than the index holds: the open reads at most its bound (48 MiB)
+// and then opens from what it has, or fails.
+TEST_F(MovieReading, AnIndexThatLoopsIsReadOnlyToTheOpensBound) {
+  raw::Spec spec;
+  spec.sound = true;
+  spec.chunks = {{raw::Stream::Video, raw::frame(spec, 200, 40, 40)},
+                 {raw::Stream::Sound, raw::sound(spec, 0, (4 << 20) / 4)}};
+  spec.headerFrames = 30000;
+  for (int i = 0; i < 20000; ++i) spec.index.push_back(i % 2);
+  const std::string path = file("looping.avi");
+  ASSERT_TRUE(raw::write(path, spec));
+  door_->governs(path);
+  ASSERT_TRUE(returns([path] { Movie::open(path); }));
+  EXPECT_LE(door_->read(), uint64_t{48} << 20);
+}
+
+// A slow disc that delivers (about 1.3 MB/s, so that a picture of 900 KiB read in one go would take longer than
+// the stall limit): the reads ask for 64 KiB at most, and the movie plays its pictures to the end, late.
+TEST_F(MovieReading, ASlowDiscPlaysLargePicturesToTheEnd) {
+  setMediaStallMs(300);
+  raw::Spec spec;
+  spec.width = 640;
+  spec.height = 480;
+  for (int i = 0; i < 3; ++i) spec.chunks.push_back({raw::Stream::Video, raw::frame(spec, 40, 40, uint8_t(80 * i))});
+  const std::string path = file("slow.avi");
+  ASSERT_TRUE(raw::write(path, spec));
+  door_->governs(path);
+  door_->slow(760);  // 50 ms for 64 KiB
+  const MoviePtr m = Movie::open(path);
+  ASSERT_NE(m, nullptr);
+  std::unique_ptr<MovieSession> s = m->start();
+  ASSERT_NE(s, nullptr);
+  const auto shown = playThrough(*s);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].first, 200);
+  EXPECT_EQ(shown[2].second[2], 160);
+  EXPECT_LE(door_->largestAsked(), size_t{64} << 10);
+}
+
+size_t entriesOf(const char* dir) {
+  std::error_code ec;
+  return size_t(std::distance(std::filesystem::directory_iterator(dir, ec), std::filesystem::directory_iterator()));
+}
+size_t threads() { return entriesOf("/proc/self/task"); }
+size_t descriptors() { return entriesOf("/proc/self/fd"); }
+
+// True once `done` holds, within a generous bound.
+template <class Fn>
+bool eventually(Fn done) {
+  for (const auto until = Clock::now() + 5s; !done(); std::this_thread::sleep_for(5ms))
+    if (Clock::now() > until) return false;
+  return true;
+}
+
+// A disc that stops answering while a learner clicks on: 50 plays of a streamed sound and 20 sessions of a movie
+// leave one reader stuck on each file (one thread, one descriptor), and the mixer goes on. Once the disc answers
+// again, both play.
+TEST_F(MovieReading, PlaysWhileReadsHangLeaveOneReaderAFile) {
+  setMediaStallMs(200);
+  setMediaReading(MediaReading::Streaming);
+  const std::string wav = writeFile("LONG.WAV", fixtures::wavPcm16(std::vector<int16_t>(2 * 22050, 3000), 2, kMixRate));
+  auto stream = WavStream::open(::open(wav.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_NE(stream, nullptr);
+  const SoundPtr sound = Sound::streamed(stream, "LONG.WAV");
+  const std::string avi = movie("clicked.avi", 800);
+  const MoviePtr m = Movie::open(avi);
+  ASSERT_NE(m, nullptr);
+  std::vector<int16_t> buffer(512 * kMixChannels);
+  auto mixes = [&] { return returns([&] { Mixer::get().mix(buffer.data(), 512); }); };
+
+  std::this_thread::sleep_for(100ms);  // the open's own thread ends just after the open returns
+  const size_t threads0 = threads(), descriptors0 = descriptors();
+  door_->governs(wav);
+  door_->hold(true);
+  for (int i = 0; i < 50; ++i) {
+    sound->Play();
+    ASSERT_TRUE(mixes());
+  }
+  EXPECT_TRUE(eventually([&] {
+    Mixer::get().mix(buffer.data(), 512);  // the sound ends as it is mixed
+    return !sound->IsPlaying() && threads() <= threads0 + 1;
+  }));
+  EXPECT_EQ(threads(), threads0 + 1);
+
+  door_->governs(avi);  // still held
+  for (int i = 0; i < 20; ++i) {
+    std::unique_ptr<MovieSession> s = m->start();
+    if (s) s->startAudio();
+    ASSERT_TRUE(mixes());
+  }
+  EXPECT_TRUE(eventually([&] { return threads() <= threads0 + 2 && descriptors() <= descriptors0 + 1; }));
+  EXPECT_EQ(threads(), threads0 + 2);
+  EXPECT_EQ(descriptors(), descriptors0 + 1);
+
+  door_->hold(false);
+  ASSERT_TRUE(settled(wav));
+  ASSERT_TRUE(settled(avi));
+  EXPECT_TRUE(eventually([&] { return threads() <= threads0; }));
+  sound->Play();
+  size_t heard = 0;
+  for (int i = 0; i < 200 && sound->IsPlaying(); ++i) {
+    ASSERT_TRUE(mixes());
+    heard += size_t(std::count(buffer.begin(), buffer.end(), int16_t(3000)));
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(heard, size_t{2} * 22050);
+  setMediaReading(MediaReading::Waiting);
+  std::unique_ptr<MovieSession> s = m->start();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(playThrough(*s).size(), 8u);
 }
 
 }  // namespace

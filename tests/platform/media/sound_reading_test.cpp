@@ -242,6 +242,7 @@ TEST_F(SoundReadingTest, AReadThatNeverReturnsEndsTheSound) {
     else
       EXPECT_EQ(heard.size(), played * kMixChannels);
     gate_->release();
+    ASSERT_TRUE(settled((dir() / "S.WAV").string()));
   }
 }
 
@@ -314,10 +315,14 @@ TEST_F(SoundReadingTest, StopPlayAndReleaseDoNotWaitForAStuckRead) {
   s->Stop();
   EXPECT_FALSE(s->IsPlaying());
   s->Play();
-  EXPECT_TRUE(gate_->reached(2));
   s->Play();
-  EXPECT_TRUE(gate_->reached(3));
   EXPECT_TRUE(s->IsPlaying());
+  // The plays after the first are handed to its reader, which is still stuck: no second read comes to the gate.
+  std::this_thread::sleep_for(50ms);
+  {
+    std::lock_guard lk(gate_->mu);
+    EXPECT_EQ(gate_->waiting, 1);
+  }
   s.reset();
   EXPECT_EQ(Mixer::get().activeCount(), 0u);
   EXPECT_LT(Clock::now() - start, 5s);
