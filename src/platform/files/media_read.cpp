@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -27,7 +27,7 @@ struct FileTurns {
   int64_t since = 0;           // when it began
   int64_t lastByte = 0;        // when a read of the file last returned bytes
   uint64_t tickets = 0;
-  std::deque<uint64_t> queue;  // the readers waiting, in the order they came
+  std::vector<uint64_t> queue;  // the readers waiting, in the order they came (a few at most)
 };
 
 // Never destroyed: a reader thread may still be inside a read while the program exits.
@@ -103,7 +103,7 @@ bool awaitTurn(std::unique_lock<std::mutex>& lk, FileTurns& t, std::atomic<int64
   int64_t seen = t.lastByte;
   for (;;) {
     if (!t.busy && t.queue.front() == ticket) {
-      t.queue.pop_front();
+      t.queue.erase(t.queue.begin());
       return true;
     }
     const int64_t now = mediaNowMs();
