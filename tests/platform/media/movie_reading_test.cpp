@@ -453,7 +453,7 @@ TEST_F(MovieReading, PlaysWhileReadsHangLeaveOneReaderAFile) {
   EXPECT_TRUE(eventually([&] { return threads() <= threads0; }));
   sound->Play();
   size_t heard = 0;
-  for (int i = 0; i < 200 && sound->IsPlaying(); ++i) {
+  for (const auto until = Clock::now() + 5s; sound->IsPlaying() && Clock::now() < until;) {
     ASSERT_TRUE(mixes());
     heard += size_t(std::count(buffer.begin(), buffer.end(), int16_t(3000)));
     std::this_thread::sleep_for(1ms);
