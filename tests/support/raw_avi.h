@@ -49,10 +49,10 @@ int stride(const Spec& spec);
 // The block of one sound frame (a sample of each channel), in bytes.
 int blockAlign(const Spec& spec);
 
-// The bytes of one frame painted a single colour at the spec's size.
+// The bytes of one frame painted a single colour, at the width and height of `Spec`.
 Bytes frame(const Spec& spec, uint8_t r, uint8_t g, uint8_t b);
-// `samples` sound frames as the spec's PCM, starting at sound frame `fromSample` of the square wave (every channel
-// alike), so that consecutive calls continue one another.
+// `samples` sound frames in the PCM format of `Spec`, starting at sound frame `fromSample` of the square wave
+// (every channel alike), so that consecutive calls continue one another.
 Bytes sound(const Spec& spec, int64_t fromSample, int64_t samples);
 // The whole file.
 Bytes build(const Spec& spec);

@@ -77,9 +77,10 @@ ssize_t plainRead(int fd, void* out, size_t n, uint64_t offset) {
   }
 }
 
-bool stuck(const FileTurns& t, int64_t now) {
-  return (t.busy && now - t.since >= mediaStallMs()) || t.queue.size() >= size_t(kMaxMediaWaiters);
-}
+// Whether the read under way has gone the stall limit.
+bool hangs(const FileTurns& t, int64_t now) { return t.busy && now - t.since >= mediaStallMs(); }
+bool full(const FileTurns& t) { return t.queue.size() >= size_t(kMaxMediaWaiters); }
+bool stuck(const FileTurns& t, int64_t now) { return hangs(t, now) || full(t); }
 
 bool stuckKey(const FileKey& key) {
   Registry& r = registry();
@@ -97,7 +98,7 @@ void release(Registry& r, std::map<FileKey, FileTurns>::iterator it) {
 // or too many wait already.
 bool awaitTurn(std::unique_lock<std::mutex>& lk, FileTurns& t, std::atomic<int64_t>* activity) {
   if (!t.busy && t.queue.empty()) return true;
-  if (t.queue.size() >= size_t(kMaxMediaWaiters)) return false;
+  if (full(t)) return false;
   const uint64_t ticket = ++t.tickets;
   t.queue.push_back(ticket);
   int64_t seen = t.lastByte;
@@ -107,7 +108,7 @@ bool awaitTurn(std::unique_lock<std::mutex>& lk, FileTurns& t, std::atomic<int64
       return true;
     }
     const int64_t now = mediaNowMs();
-    if (t.busy && now - t.since >= mediaStallMs()) {
+    if (hangs(t, now)) {
       t.queue.erase(std::find(t.queue.begin(), t.queue.end(), ticket));
       t.cv.notify_all();  // the next in line may be first now
       return false;

@@ -159,9 +159,6 @@ struct StreamReader::Shared {
     cv.notify_all();
   }
 
-  // Whether the thread has gone the stall limit without a byte.
-  bool stalled(int64_t now) const { return busy && now - activityMs.load() >= mediaStallMs(); }
-
   // The thread's body.
   static void run(std::shared_ptr<Shared> sp, std::string path, Kind kind) {
     Shared& s = *sp;

@@ -38,9 +38,8 @@ class StreamReader {
   // Drops what was read; reading starts over from the first packet of the stream.
   void rewind();
 
-  struct Shared;
-
  private:
+  struct Shared;  // what the thread and the player share
   StreamReader();
   std::shared_ptr<Shared> shared_;
 };
