@@ -22,12 +22,15 @@ using FileKey = std::pair<dev_t, ino_t>;
 
 // The turns of the reads of one file. It exists while a read of the file is under way or waits for its turn.
 struct FileTurns {
-  std::condition_variable cv;  // a read returned, or a waiting reader gave up
+  std::condition_variable cv;  // a read began or returned, or a waiting reader gave up or was stopped
   bool busy = false;           // a read is under way
   int64_t since = 0;           // when it began
-  int64_t lastByte = 0;        // when a read of the file last returned bytes
   uint64_t tickets = 0;
-  std::vector<uint64_t> queue;  // the readers waiting, in the order they came (a few at most)
+  struct Waiter {
+    uint64_t ticket;
+    MediaReader* reader;  // nil for a read that nobody watches
+  };
+  std::vector<Waiter> queue;  // the reads waiting, in the order they came (a few, as starts are capped)
 };
 
 // Never destroyed: a reader thread may still be inside a read while the program exits.
@@ -54,12 +57,7 @@ std::atomic<bool> gHooked{false};
 std::atomic<MediaReading> gReading{MediaReading::Waiting};
 std::atomic<int> gStallMs{3000};
 
-bool keyOf(int fd, FileKey& key) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
-  key = {st.st_dev, st.st_ino};
-  return true;
-}
+FileKey keyOf(const MediaFile& f) { return {f.dev, f.ino}; }
 
 ssize_t plainRead(int fd, void* out, size_t n, uint64_t offset) {
   if (gHooked.load(std::memory_order_acquire)) {
@@ -80,13 +78,26 @@ ssize_t plainRead(int fd, void* out, size_t n, uint64_t offset) {
 // Whether the read under way has gone the stall limit.
 bool hangs(const FileTurns& t, int64_t now) { return t.busy && now - t.since >= mediaStallMs(); }
 bool full(const FileTurns& t) { return t.queue.size() >= size_t(kMaxMediaWaiters); }
-bool stuck(const FileTurns& t, int64_t now) { return hangs(t, now) || full(t); }
 
-bool stuckKey(const FileKey& key) {
+// Whether the file's turns satisfy `test`; a file nobody reads satisfies none.
+template <class Test>
+bool turnsAre(const FileKey& key, Test test) {
   Registry& r = registry();
   std::lock_guard lk(r.mu);
   const auto it = r.files.find(key);
-  return it != r.files.end() && stuck(it->second, mediaNowMs());
+  return it != r.files.end() && test(it->second, mediaNowMs());
+}
+
+bool stuckKey(const FileKey& key) { return turnsAre(key, hangs); }
+bool refusesKey(const FileKey& key) {
+  return turnsAre(key, [](const FileTurns& t, int64_t now) { return hangs(t, now) || full(t); });
+}
+
+bool keyAt(const std::string& path, FileKey& key) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key = {st.st_dev, st.st_ino};
+  return true;
 }
 
 // Forgets the file's turns once nobody reads or waits.
@@ -94,32 +105,70 @@ void release(Registry& r, std::map<FileKey, FileTurns>::iterator it) {
   if (!it->second.busy && it->second.queue.empty()) r.files.erase(it);
 }
 
-// Waits for the reader's turn at the file. False when it gives up: the read under way has gone the stall limit,
-// or too many wait already.
-bool awaitTurn(std::unique_lock<std::mutex>& lk, FileTurns& t, std::atomic<int64_t>* activity) {
-  if (!t.busy && t.queue.empty()) return true;
-  if (full(t)) return false;
+void stamp(MediaReader* reader, int64_t ms) {
+  if (reader) reader->activity.store(ms, std::memory_order_relaxed);
+}
+
+// Waits for the read's turn at the file. 0 when it has it; else why not: EIO when the read under way has gone the
+// stall limit, ECANCELED when the reader was stopped.
+int awaitTurn(std::unique_lock<std::mutex>& lk, FileTurns& t, MediaReader* reader) {
+  if (!t.busy && t.queue.empty()) return 0;
   const uint64_t ticket = ++t.tickets;
-  t.queue.push_back(ticket);
-  int64_t seen = t.lastByte;
+  t.queue.push_back({ticket, reader});
+  if (t.busy) stamp(reader, t.since);
   for (;;) {
-    if (!t.busy && t.queue.front() == ticket) {
-      t.queue.erase(t.queue.begin());
-      return true;
-    }
-    const int64_t now = mediaNowMs();
-    if (hangs(t, now)) {
-      t.queue.erase(std::find(t.queue.begin(), t.queue.end(), ticket));
+    int why = 0;
+    if (reader && reader->stopped.load(std::memory_order_acquire))
+      why = ECANCELED;
+    else if (hangs(t, mediaNowMs()))
+      why = EIO;
+    else if (!t.busy && t.queue.front().ticket == ticket)
+      break;
+    if (why != 0) {
+      t.queue.erase(std::find_if(t.queue.begin(), t.queue.end(), [&](const auto& w) { return w.ticket == ticket; }));
       t.cv.notify_all();  // the next in line may be first now
-      return false;
+      return why;
     }
-    if (activity && t.lastByte != seen) {
-      seen = t.lastByte;
-      activity->store(seen, std::memory_order_relaxed);
-    }
-    const int64_t left = t.busy ? t.since + mediaStallMs() - now : 100;
+    const int64_t left = t.busy ? t.since + mediaStallMs() - mediaNowMs() : 100;
     t.cv.wait_for(lk, std::chrono::milliseconds(std::clamp<int64_t>(left, 1, 100)));
   }
+  t.queue.erase(t.queue.begin());
+  return 0;
+}
+
+ssize_t readInTurn(const MediaFile& file, void* out, size_t n, uint64_t offset, MediaReader* reader) {
+  Registry& r = registry();
+  std::unique_lock lk(r.mu);
+  auto it = r.files.try_emplace(keyOf(file)).first;
+  FileTurns& t = it->second;
+  if (const int why = awaitTurn(lk, t, reader); why != 0) {
+    release(r, it);
+    errno = why;
+    return -1;
+  }
+  t.busy = true;
+  t.since = mediaNowMs();
+  // The file answers as long as its reads begin: the reader, and every reader waiting behind it, goes by the clock
+  // of the read under way, the one that says when the file is stuck.
+  stamp(reader, t.since);
+  for (const auto& w : t.queue) stamp(w.reader, t.since);
+  lk.unlock();
+  ssize_t got = -1;
+  int error = 0;
+  try {
+    got = plainRead(file.fd, out, n, offset);
+    error = errno;
+  } catch (...) {
+    got = -1;
+    error = EIO;
+  }
+  lk.lock();
+  t.busy = false;
+  if (got > 0) stamp(reader, mediaNowMs());
+  t.cv.notify_all();
+  release(r, it);
+  if (got < 0) errno = error != 0 ? error : EIO;
+  return got;
 }
 
 }  // namespace
@@ -129,39 +178,52 @@ int64_t mediaNowMs() {
       .count();
 }
 
-ssize_t readMediaAt(int fd, void* out, size_t n, uint64_t offset, std::atomic<int64_t>* activity) {
-  n = std::min(n, kMediaReadBlock);
-  FileKey key;
-  if (!keyOf(fd, key)) return -1;
+MediaFile MediaFile::of(int fd) {
+  MediaFile f;
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return f;
+  f.fd = fd;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  return f;
+}
+
+void MediaReader::wake() {
+  // It may wait for its turn at any file: wake the waiters of them all (they are few).
   Registry& r = registry();
-  std::unique_lock lk(r.mu);
-  auto it = r.files.try_emplace(key).first;
-  FileTurns& t = it->second;
-  if (!awaitTurn(lk, t, activity)) {
-    release(r, it);
-    errno = EIO;
+  std::lock_guard lk(r.mu);
+  for (auto& [key, turns] : r.files) turns.cv.notify_all();
+}
+
+ssize_t readMediaAt(const MediaFile& file, void* out, size_t n, uint64_t offset, MediaReader* reader) {
+  if (reader && reader->stopped.load(std::memory_order_acquire)) {
+    errno = ECANCELED;
     return -1;
   }
-  t.busy = true;
-  t.since = mediaNowMs();
-  lk.unlock();
-  const ssize_t got = plainRead(fd, out, n, offset);
-  lk.lock();
-  t.busy = false;
-  if (got > 0) t.lastByte = mediaNowMs();
-  t.cv.notify_all();
-  release(r, it);
-  return got;
+  if (!file.valid()) {
+    errno = EBADF;
+    return -1;
+  }
+  try {
+    return readInTurn(file, out, std::min(n, kMediaReadBlock), offset, reader);
+  } catch (...) {  // no memory for the file's turns, or a lock the system would not give
+    errno = ENOMEM;
+    return -1;
+  }
 }
 
-bool mediaFileStuck(int fd) {
-  FileKey key;
-  return keyOf(fd, key) && stuckKey(key);
-}
+bool mediaFileStuck(const MediaFile& file) { return file.valid() && stuckKey(keyOf(file)); }
 
 bool mediaFileStuck(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && stuckKey({st.st_dev, st.st_ino});
+  FileKey key;
+  return keyAt(path, key) && stuckKey(key);
+}
+
+bool mediaFileTakesReader(const MediaFile& file) { return file.valid() && !refusesKey(keyOf(file)); }
+
+bool mediaFileTakesReader(const std::string& path) {
+  FileKey key;
+  return !keyAt(path, key) || !refusesKey(key);
 }
 
 void setMediaReadHook(MediaReadHook hook) {

@@ -15,7 +15,14 @@
 //   - Reads of one file take turns: at most one thread is inside a read of a file at a time, so that a file whose
 //     read never returns holds one thread, however often it is played. Whoever waits for its turn gives up (the
 //     read fails) once the read under way has gone the stall limit; a file in that state is "stuck" until the read
-//     returns, and new readers of it are refused before they start (mediaFileStuck).
+//     returns, and new readers of it are refused before they start. Only a hung read makes a file stuck: a slow
+//     disc that keeps answering never does.
+//   - A reader that nobody wants any more (its play dropped or rewound, its open given up) is stopped: its next
+//     read fails at once, and a reader waiting for its turn leaves the file's queue at once.
+//   - The stall limit of a reader and the stuck state of its file are told by one clock: a reader's activity is
+//     stamped with the moment the read under way began (its own, or the one it waits behind) and with the moment
+//     a read returned bytes, so a reader that gives up on a hung read always finds its file stuck until that read
+//     returns.
 //
 // Two ways to take what a reader has read:
 //   - Streaming (the real window): whoever plays the media takes what is ready and never waits. A movie whose next
@@ -40,21 +47,56 @@ namespace pf {
 // The most a single read asks for.
 inline constexpr size_t kMediaReadBlock = size_t{64} << 10;
 
-// Readers that may wait for their turn at one file; one more is refused at once (the file counts as unreadable
-// for it), so that a learner clicking at a file that no longer answers cannot pile up threads.
+// Readers that may wait for their turn at one file before a new reader of it is refused at its start, so that a
+// learner clicking at a file that no longer answers cannot pile up threads. A reader already reading is never
+// refused for it.
 inline constexpr int kMaxMediaWaiters = 8;
 
-// Reads up to min(n, kMediaReadBlock) bytes of `fd` at `offset`, in turn with the other reads of the same file (an
-// interrupted read is retried). Returns the count read, 0 at the end of the file, -1 on an error, and -1 without
-// reading when the file is stuck (see above) or too many readers wait for it. `activity`, if given, is set to
-// mediaNowMs() whenever another reader's read of the file returns bytes while this one waits for its turn: the
-// file is making progress.
-ssize_t readMediaAt(int fd, void* out, size_t n, uint64_t offset, std::atomic<int64_t>* activity = nullptr);
+// An open media file as the turns of its reads know it: the descriptor, and the file's identity, taken once when
+// the file is opened (a read never asks the system again).
+struct MediaFile {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
 
-// True while the file (of the descriptor, or at the path) is stuck, or has as many waiting readers as it may have:
-// a new reader of it would only wait and fail. Starting a reader is refused then, before a thread is started.
-bool mediaFileStuck(int fd);
+  // The file of an open descriptor (one fstat); fd is -1 when the descriptor cannot be asked.
+  static MediaFile of(int fd);
+  bool valid() const { return fd >= 0; }
+};
+
+// What one reader of a media file shares with whoever waits for what it reads.
+struct MediaReader {
+  // mediaNowMs() when the reader last showed life: a read of its began, a read returned bytes, or (while it waits
+  // for its turn) another reader's read of the file began. Its owner may stamp it too.
+  std::atomic<int64_t> activity{0};
+  std::atomic<bool> stopped{false};
+
+  // Nobody wants what it reads: its next read fails at once, and a read of it waiting for its turn leaves the
+  // queue. Never waits for a read.
+  void stop() {
+    stopped.store(true, std::memory_order_release);
+    wake();
+  }
+  // Wakes the reader if it waits for its turn at a file, so that it sees whether it was stopped.
+  void wake();
+  // It is wanted again (a rewound play reads on).
+  void resume() { stopped.store(false, std::memory_order_release); }
+};
+
+// Reads up to min(n, kMediaReadBlock) bytes of the file at `offset`, in turn with the other reads of the same file
+// (an interrupted read is retried). Returns the count read, 0 at the end of the file, and -1 with errno set: on an
+// error (EIO also when it gave up on a hung read of the file, ENOMEM when it could not wait for its turn), and
+// ECANCELED at once, without reading, when `reader` is stopped. Never throws.
+ssize_t readMediaAt(const MediaFile& file, void* out, size_t n, uint64_t offset, MediaReader* reader = nullptr);
+
+// True while a read of the file has hung past the stall limit and has not returned.
+bool mediaFileStuck(const MediaFile& file);
 bool mediaFileStuck(const std::string& path);
+
+// Whether a new reader of the file may start: it is not stuck and fewer than kMaxMediaWaiters wait for its turns.
+// A reader is refused before its thread starts.
+bool mediaFileTakesReader(const MediaFile& file);
+bool mediaFileTakesReader(const std::string& path);
 
 // Replaces the read of readMediaAt() from now on; nil restores the plain read. For tests. A reader already inside
 // a read finishes it with the read it started. The hook is asked for at most kMediaReadBlock bytes at a time.

@@ -11,6 +11,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -24,18 +25,22 @@ void silenceFfmpeg() {
   std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-std::unique_ptr<FileInput> FileInput::open(const std::string& path, std::atomic<int64_t>* activity,
-                                           uint64_t budget) {
+std::unique_ptr<FileInput> FileInput::open(const std::string& path, MediaReader* reader, uint64_t budget) {
   // The stat comes first, so that a FIFO or a device never blocks the open.
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
   std::unique_ptr<FileInput> in(new FileInput);
-  in->activity_ = activity;
+  in->reader_ = reader;
   in->budget_ = budget;
-  in->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in->fd_ < 0) return nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
   struct stat fst;
-  if (::fstat(in->fd_, &fst) != 0 || !S_ISREG(fst.st_mode)) return nullptr;
+  if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  // The file's key, taken once: its reads take turns with the other readers of the same file.
+  in->file_ = MediaFile{fd, fst.st_dev, fst.st_ino};
   in->size_ = uint64_t(fst.st_size);
   constexpr int kBufferBytes = 32 << 10;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
@@ -49,6 +54,7 @@ std::unique_ptr<FileInput> FileInput::open(const std::string& path, std::atomic<
   if (!in->fmt_) return nullptr;
   in->fmt_->pb = in->avio_;
   in->fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  in->fmt_->interrupt_callback = {&FileInput::interrupted, in.get()};
   if (avformat_open_input(&in->fmt_, nullptr, nullptr, nullptr) < 0) return nullptr;  // frees fmt_ on failure
   if (avformat_find_stream_info(in->fmt_, nullptr) < 0) return nullptr;
   in->progress();
@@ -61,11 +67,22 @@ FileInput::~FileInput() {
     av_freep(&avio_->buffer);
     avio_context_free(&avio_);
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (file_.fd >= 0) ::close(file_.fd);
+}
+
+int FileInput::interrupted(void* opaque) {
+  const MediaReader* r = static_cast<FileInput*>(opaque)->reader_;
+  return r && r->stopped.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+void FileInput::resume() {
+  avio_->error = 0;
+  avio_->eof_reached = 0;
 }
 
 int FileInput::read(void* opaque, uint8_t* buf, int size) {
   auto* in = static_cast<FileInput*>(opaque);
+  if (interrupted(in) || in->wandered()) return AVERROR_EXIT;
   if (in->total_ >= in->budget_) {
     in->spent_ = true;
     return AVERROR_EOF;
@@ -78,13 +95,14 @@ int FileInput::read(void* opaque, uint8_t* buf, int size) {
   ssize_t got = -1;
   for (int attempt = 0; attempt < 3 && got < 0; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    got = readMediaAt(in->fd_, buf, want, in->pos_, in->activity_);
-    if (got >= 0 && in->activity_) in->activity_->store(mediaNowMs(), std::memory_order_relaxed);
+    got = readMediaAt(in->file_, buf, want, in->pos_, in->reader_);
+    if (got < 0 && errno == ECANCELED) return AVERROR_EXIT;
   }
   if (got < 0) return AVERROR(EIO);
   if (got == 0) return AVERROR_EOF;
   in->pos_ += uint64_t(got);
   in->total_ += uint64_t(got);
+  in->sinceOwn_ += uint64_t(got);
   (intoBuffer ? in->since_ : in->packetBytes_) += uint64_t(got);
   return int(got);
 }

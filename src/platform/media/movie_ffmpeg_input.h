@@ -14,6 +14,8 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "platform/files/media_read.h"
+
 namespace pf::movieio {
 
 // Pictures are limited to this size in either direction, like NewPicture's.
@@ -47,7 +49,7 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 // with the file's other readers; tests make it slow, failing or endless), and a failed read is tried again a few
 // times (a scratched disc may give on the second try).
 //
-// What it will read is bounded three ways, each counted here, where the bytes are read, never by the position in
+// What it will read is bounded four ways, each counted here, where the bytes are read, never by the position in
 // the file (an index can send a demuxer back and forth over the same bytes):
 //   - Without a packet: a demuxer that reads kNoProgressBytes into its own buffer and gives no packet of any
 //     stream (zeros after the content of a damaged copy, garbage with no chunk in it, which it would scan to the
@@ -56,15 +58,24 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 //   - In one packet: at most kMaxPacketBytes (a chunk that claims a gigabyte of zeros).
 //   - In all: at most the budget given to open() (whatever an open reads: the header, the index, the packets it
 //     looks at), until lift() takes it away for a play.
+//   - For a play, between two packets of the stream it plays: at most one pass over the file and
+//     kNoProgressBytes more. A well-made file never needs more to reach the next packet of a stream; an index
+//     that sends the demuxer round in circles through the other stream's packets does, and its stream ends there
+//     as at damage (wandered()).
+// And a reader that nobody wants any more (MediaReader::stop) stops at its next block: the read fails with
+// AVERROR_EXIT, and FFmpeg's interrupt callback says so to whatever loops of its own it is in.
 class FileInput {
  public:
   static constexpr uint64_t kNoProgressBytes = uint64_t{8} << 20;
-  static constexpr uint64_t kMaxPacketBytes = uint64_t{72} << 20;  // a raw 4096x4096 picture takes 64 MiB
+  // The open reads one packet whole before its budget ends, with room for the headers, an index and the packets
+  // that come first: a packet may be as large as the open can read with that room, 40 MiB (a raw picture of
+  // 3600x3600 at 24 bits, 3200x3200 at 32). See docs/media-reading.md.
   static constexpr uint64_t kOpenBytes = uint64_t{48} << 20;
+  static constexpr uint64_t kMaxPacketBytes = kOpenBytes - kNoProgressBytes;
 
   // Opens the demuxer on a regular, non-empty file and reads its stream information, reading at most `budget`
-  // bytes. nil when it cannot. `activity`, if given, is set to mediaNowMs() whenever the file gives bytes.
-  static std::unique_ptr<FileInput> open(const std::string& path, std::atomic<int64_t>* activity = nullptr,
+  // bytes. nil when it cannot. `reader`, if given, is stamped as the file gives bytes and stops the reading.
+  static std::unique_ptr<FileInput> open(const std::string& path, MediaReader* reader = nullptr,
                                          uint64_t budget = kOpenBytes);
   ~FileInput();
   FileInput(const FileInput&) = delete;
@@ -75,23 +86,35 @@ class FileInput {
   // Bytes read so far, and whether the budget has run out (a read found it spent).
   uint64_t bytesRead() const { return total_; }
   bool spent() const { return spent_; }
-  // No budget any more: a play reads the whole file, bounded only by the rules without and in a packet.
-  void lift() { budget_ = UINT64_MAX; }
+  // For a play: no budget any more, and the bound between two packets of the stream played (see above).
+  void lift() {
+    budget_ = UINT64_MAX;
+    ownLimit_ = size_ + kNoProgressBytes;
+  }
   // A packet came (of any stream): the bytes read without one, and in one, start counting again.
   void progress() { since_ = packetBytes_ = 0; }
+  // A packet of the stream played came.
+  void ownProgress() { sinceOwn_ = 0; }
+  // The play has read its bound without a packet of its stream: it ends there.
+  bool wandered() const { return sinceOwn_ >= ownLimit_; }
+  // After a stop for a rewind (the reader is wanted again): the failed read is forgotten, so that the demuxer can
+  // seek and read on.
+  void resume();
 
  private:
   FileInput() = default;
   static int read(void* opaque, uint8_t* buf, int size);
   static int64_t seek(void* opaque, int64_t offset, int whence);
+  static int interrupted(void* opaque);
 
-  int fd_ = -1;
+  MediaFile file_;
   uint64_t size_ = 0, pos_ = 0;
   uint64_t since_ = 0, packetBytes_ = 0, total_ = 0, budget_ = kOpenBytes;
+  uint64_t sinceOwn_ = 0, ownLimit_ = UINT64_MAX;
   bool spent_ = false;
   AVIOContext* avio_ = nullptr;
   AVFormatContext* fmt_ = nullptr;
-  std::atomic<int64_t>* activity_ = nullptr;
+  MediaReader* reader_ = nullptr;
 };
 
 // The first stream of `type` that has a decoder (cover art attached to a file does not count as video); -1 if none.

@@ -86,9 +86,9 @@ bool extentFromIndex(AVFormatContext* fmt, int vs, int as, uint64_t fileSize, in
 // damage further in ends the play.
 constexpr uint64_t kScanBytes = uint64_t{32} << 20;
 
-bool probeFile(const std::string& path, MovieInfo& info, std::atomic<int64_t>* activity) {
+bool probeFile(const std::string& path, MovieInfo& info, MediaReader* reader) {
   try {
-    std::unique_ptr<FileInput> in = FileInput::open(path, activity);
+    std::unique_ptr<FileInput> in = FileInput::open(path, reader);
     if (!in) return false;
     AVFormatContext* fmt = in->fmt();
     const int vs = findStream(fmt, AVMEDIA_TYPE_VIDEO);
@@ -175,23 +175,23 @@ bool probeFile(const std::string& path, MovieInfo& info, std::atomic<int64_t>* a
 
 // The probe reads on a thread of its own, so that a read that never returns cannot hold up the caller: once the
 // reading has gone the stall limit without a byte the file counts as one that does not open, and the thread is
-// left to end when its read does.
+// stopped: it ends when its read does, reading no further.
 bool probeMovie(const std::string& path, MovieInfo& info) {
   silenceFfmpeg();
-  if (mediaFileStuck(path)) return false;  // a read of it never returned: no second reader
+  if (!mediaFileTakesReader(path)) return false;  // a read of it hangs: no second reader
   struct Job {
     std::mutex mu;
     std::condition_variable cv;
     bool done = false, ok = false;
     MovieInfo info;
-    std::atomic<int64_t> activity{0};
+    MediaReader reading;
   };
   auto job = std::make_shared<Job>();
-  job->activity = mediaNowMs();
+  job->reading.activity = mediaNowMs();
   try {
     std::thread([job, path] {
       MovieInfo found;
-      const bool ok = probeFile(path, found, &job->activity);
+      const bool ok = probeFile(path, found, &job->reading);
       std::lock_guard lk(job->mu);
       job->ok = ok;
       job->info = found;
@@ -207,8 +207,14 @@ bool probeMovie(const std::string& path, MovieInfo& info) {
       if (job->ok) info = job->info;
       return job->ok;
     }
-    const int64_t idle = mediaNowMs() - job->activity.load();
-    if (idle >= mediaStallMs()) return false;
+    // The reading's clock is the one of the read under way (see media_read.h): giving up here means that the
+    // file is stuck until that read returns.
+    const int64_t idle = mediaNowMs() - job->reading.activity.load();
+    if (idle >= mediaStallMs()) {
+      lk.unlock();
+      job->reading.stop();
+      return false;
+    }
     job->cv.wait_for(lk, std::chrono::milliseconds(std::clamp<int64_t>(mediaStallMs() - idle, 1, 100)));
   }
 }

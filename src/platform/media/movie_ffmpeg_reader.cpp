@@ -21,7 +21,9 @@ namespace {
 constexpr size_t kAhead = 3;
 
 // Reads packets of one stream and hands out its decoded frames one at a time. Any packet is progress, whichever
-// stream it belongs to: a still picture over a long narration has megabytes of sound between two pictures.
+// stream it belongs to: a still picture over a long narration has megabytes of sound between two pictures. But
+// between two packets of its own stream it reads at most a pass over the file (FileInput::wandered): an index that
+// loops through the other stream's packets ends the stream there, as damage does.
 class FrameReader {
  public:
   enum class Result { Frame, End, Error };
@@ -38,6 +40,10 @@ class FrameReader {
       if (r == AVERROR_EOF) return Result::End;
       if (r != AVERROR(EAGAIN) || drained_) return Result::Error;
       const int rd = av_read_frame(fmt_, pkt_.get());
+      if (in_.wandered()) {
+        av_packet_unref(pkt_.get());
+        return Result::Error;
+      }
       if (rd == AVERROR_EOF || (rd < 0 && fmt_->pb && avio_feof(fmt_->pb) && fmt_->pb->error != AVERROR(EIO))) {
         drained_ = true;
         if (avcodec_send_packet(dec_, nullptr) < 0) return Result::Error;
@@ -46,7 +52,12 @@ class FrameReader {
       if (rd < 0) return Result::Error;
       in_.progress();
       // An empty packet stands for a repeated frame in AVI; sent to a decoder it would mean "drain".
-      if (pkt_->stream_index != stream_ || pkt_->size == 0) {
+      if (pkt_->stream_index != stream_) {
+        av_packet_unref(pkt_.get());
+        continue;
+      }
+      in_.ownProgress();
+      if (pkt_->size == 0) {
         av_packet_unref(pkt_.get());
         continue;
       }
@@ -64,6 +75,7 @@ class FrameReader {
     drained_ = false;
     lastPacketTime_ = AV_NOPTS_VALUE;
     in_.progress();
+    in_.ownProgress();
   }
 
   // The timestamp of the packet sent last (the one that failed, after an error); AV_NOPTS_VALUE if none.
@@ -91,8 +103,8 @@ struct Item {
 // Everything that touches the file, owned by the reader thread.
 class Decoding {
  public:
-  bool open(const std::string& path, StreamReader::Kind kind, std::atomic<int64_t>* activity) {
-    in_ = FileInput::open(path, activity);
+  bool open(const std::string& path, StreamReader::Kind kind, MediaReader* reader) {
+    in_ = FileInput::open(path, reader);
     if (!in_) return false;
     in_->lift();
     AVFormatContext* fmt = in_->fmt();
@@ -106,8 +118,9 @@ class Decoding {
     return reader_->ok();
   }
 
-  // Back to the first packet.
+  // Back to the first packet, the reading that the rewind stopped forgotten.
   bool rewind() {
+    in_->resume();
     if (!rewindStream(in_->fmt(), dec_.get(), stream_)) return false;
     reader_->reset();
     return true;
@@ -148,9 +161,11 @@ struct StreamReader::Shared {
   uint64_t generation = 0;  // bumped by each rewind: what was read before it is dropped
   bool rewind = false;
   bool closed = false;
+  bool opened = false;    // the file is open: a rewind may stop the reading under way
   bool finished = false;  // the end or a failure is queued: nothing more until a rewind
   bool busy = false;      // the thread is reading
-  std::atomic<int64_t> activityMs{0};  // the last time the file gave bytes, or reading began
+  // The last time the file gave bytes or a read began, and what stops the reading once it is not wanted.
+  MediaReader reading;
 
   // Queues the end or a failure: nothing more is read until a rewind.
   void finish(Item it) {
@@ -165,20 +180,22 @@ struct StreamReader::Shared {
     Decoding d;
     bool ok = false;
     try {
-      ok = d.open(path, kind, &s.activityMs);
+      ok = d.open(path, kind, &s.reading);
     } catch (...) {
       ok = false;
     }
     std::unique_lock lk(s.mu);
     s.busy = false;
+    s.opened = ok;
     if (!ok) s.finish(Item::error());
     for (;;) {
       s.cv.wait(lk, [&] { return s.closed || s.rewind || (ok && !s.finished && s.items.size() < kAhead); });
       if (s.closed) return;
       const uint64_t generation = s.generation;
       const bool rewinding = std::exchange(s.rewind, false);
+      if (rewinding) s.reading.resume();  // the rewind stopped the reading under way; this one is wanted
       s.busy = true;
-      s.activityMs = mediaNowMs();
+      s.reading.activity = mediaNowMs();
       lk.unlock();
       std::optional<Item> it;
       try {
@@ -204,18 +221,23 @@ struct StreamReader::Shared {
 
 StreamReader::StreamReader() : shared_(std::make_shared<Shared>()) {}
 
+// Nobody wants what the thread reads any more: it stops at its next block, whether it reads or waits for its turn,
+// and ends.
 StreamReader::~StreamReader() {
   Shared& s = *shared_;
-  std::lock_guard lk(s.mu);
-  s.closed = true;
-  s.items.clear();
-  s.cv.notify_all();
+  {
+    std::lock_guard lk(s.mu);
+    s.closed = true;
+    s.items.clear();
+    s.cv.notify_all();
+  }
+  s.reading.stop();
 }
 
 std::shared_ptr<StreamReader> StreamReader::start(const std::string& path, Kind kind) {
-  if (mediaFileStuck(path)) return nullptr;
+  if (!mediaFileTakesReader(path)) return nullptr;
   auto r = std::shared_ptr<StreamReader>(new StreamReader);
-  r->shared_->activityMs = mediaNowMs();
+  r->shared_->reading.activity = mediaNowMs();
   r->shared_->busy = true;  // opening the file
   try {
     std::thread(&Shared::run, r->shared_, path, kind).detach();
@@ -243,7 +265,7 @@ StreamReader::Take StreamReader::take(AVFrame* out, int64_t& timeUs, int64_t& fa
     const int64_t now = mediaNowMs();
     // A reader stuck in a read, or (waiting) one that has not begun to read for the stall limit: what it might
     // still bring comes too late.
-    const int64_t since = s.busy ? s.activityMs.load() : waitFrom;
+    const int64_t since = s.busy ? s.reading.activity.load() : waitFrom;
     if (now - since >= mediaStallMs() && (s.busy || mediaReading() == MediaReading::Waiting)) {
       s.finished = true;
       failUs = AV_NOPTS_VALUE;
@@ -254,14 +276,23 @@ StreamReader::Take StreamReader::take(AVFrame* out, int64_t& timeUs, int64_t& fa
   }
 }
 
+// What the thread is reading is not wanted any more: it stops at its next block (once the file is open: an open
+// stopped half-way would leave nothing to rewind) and starts over.
 void StreamReader::rewind() {
   Shared& s = *shared_;
-  std::lock_guard lk(s.mu);
-  ++s.generation;
-  s.rewind = true;
-  s.finished = false;
-  s.items.clear();
-  s.cv.notify_all();
+  {
+    std::lock_guard lk(s.mu);
+    ++s.generation;
+    s.rewind = true;
+    s.finished = false;
+    s.items.clear();
+    s.cv.notify_all();
+    // Under the lock, so that the thread, which resumes its reading as it takes the rewind, never sees this
+    // stop after that.
+    if (!s.opened || !s.busy) return;
+    s.reading.stopped.store(true, std::memory_order_release);
+  }
+  s.reading.wake();
 }
 
 }  // namespace pf::movieio

@@ -51,7 +51,6 @@ void addScaled(int32_t* acc, const int16_t* src, size_t n, int32_t vol) {
 // emptied by the voice in order. The reader fills the piece after the ready ones without the lock (nobody else
 // touches it) and never holds the lock across a read.
 struct StreamFeed {
-  using Clock = std::chrono::steady_clock;
   static constexpr size_t kPieces = 4;           // about 370 ms of sound ahead, 64 KiB, however long the sound
   static constexpr size_t kPieceFrames = 4096;
   static constexpr size_t kStepFrames = 1024;    // decoded between two marks of progress
@@ -60,6 +59,7 @@ struct StreamFeed {
 
   StreamFeed() {
     for (auto& p : pieces) p.resize(kPieceFrames * kMixChannels);
+    reader.activity = mediaNowMs();
   }
 
   std::mutex mu;
@@ -71,12 +71,14 @@ struct StreamFeed {
   bool ended = false;                     // the reader has made its last piece ready
   bool gone = false;                      // the voice is gone: the reader stops
   bool reading = true;                    // the reader is reading or decoding (from the start)
-  Clock::time_point progress = Clock::now();  // when it last got on
+  // When it last got on (its reads stamp it too, on the clock that tells a stuck file), and what stops its reads
+  // once the voice is gone.
+  MediaReader reader;
 };
 
 // Reads the sound ahead into the feed of one play, until the feed is full to its end or its voice is gone.
 void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
-  WavStream::Cursor cursor(stream);  // checks the headers of the first blocks
+  WavStream::Cursor cursor(stream, &f.reader);  // checks the headers of the first blocks
   std::unique_lock lk(f.mu);
   while (!cursor.done()) {
     f.reading = false;
@@ -84,7 +86,7 @@ void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
     if (f.gone) return;
     const size_t slot = (f.head + f.count) % StreamFeed::kPieces;
     f.reading = true;
-    f.progress = StreamFeed::Clock::now();
+    f.reader.activity = mediaNowMs();
     lk.unlock();
     int16_t* out = f.pieces[slot].data();
     size_t n = 0;
@@ -92,8 +94,8 @@ void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
     while (n < StreamFeed::kPieceFrames && !cursor.done() && !unreadable) {
       n += cursor.read(out + n * kMixChannels, std::min(StreamFeed::kStepFrames, StreamFeed::kPieceFrames - n));
       unreadable = cursor.unreadMs() >= StreamFeed::kUnreadableMs;
+      f.reader.activity = mediaNowMs();
       lk.lock();
-      f.progress = StreamFeed::Clock::now();
       const bool gone = f.gone, starving = f.count == 0;
       lk.unlock();
       if (gone) return;
@@ -130,7 +132,7 @@ struct Sound::Reader {
     std::lock_guard lk(r->mu);
     r->next = std::move(feed);
     if (r->running) return true;
-    if (stream->stuck()) {
+    if (!stream->takesReader()) {
       r->next.reset();
       return false;
     }
@@ -241,25 +243,29 @@ struct Sound::StreamVoice final : MixSource {
   // buffer. Sets `finished` when the reader has made no progress for the stall limit.
   bool awaitPiece(std::unique_lock<std::mutex>& lk) {
     StreamFeed& f = *feed;
-    const auto stall = std::chrono::milliseconds(mediaStallMs());
+    const int64_t stall = mediaStallMs();
     for (;;) {
       if (f.count > 0) return true;
       if (f.ended) return false;
-      const auto now = StreamFeed::Clock::now();
-      if (f.reading && now - f.progress >= stall) {
+      const int64_t idle = mediaNowMs() - f.reader.activity.load(std::memory_order_relaxed);
+      if (f.reading && idle >= stall) {
         finished = true;
         return false;
       }
       if (mediaReading() == MediaReading::Streaming) return false;
-      f.cv.wait_until(lk, (f.reading ? f.progress : now) + stall);
+      f.cv.wait_for(lk, std::chrono::milliseconds(f.reading ? std::max<int64_t>(stall - idle, 1) : stall));
     }
   }
 
-  // Tells the reader that nobody takes its pieces any more.
+  // Tells the reader that nobody takes its pieces any more: it stops at its next read, or leaves the file's queue.
   void leave() {
-    std::lock_guard lk(feed->mu);
-    feed->gone = true;
-    feed->cv.notify_all();
+    {
+      std::lock_guard lk(feed->mu);
+      if (feed->gone) return;
+      feed->gone = true;
+      feed->cv.notify_all();
+    }
+    feed->reader.stop();
   }
 
   std::shared_ptr<StreamFeed> feed;

@@ -14,6 +14,8 @@
 
 namespace pf {
 
+struct MediaReader;
+
 constexpr int kMixRate = 44100;   // frames per second
 constexpr int kMixChannels = 2;   // interleaved stereo, signed 16-bit
 
@@ -87,13 +89,14 @@ class WavStream {
 
   // The length in mixer frames, as decodeWav's (before any damage further on is found).
   size_t frames() const;
-  // Whether a read of the file never returned (see mediaFileStuck): a new reader of it would not start.
-  bool stuck() const;
+  // Whether a new reader of the file may start (see mediaFileTakesReader): not when a read of it hangs.
+  bool takesReader() const;
 
   // One reader's place in the stream, from its start. Not shared between threads.
   class Cursor {
    public:
-    explicit Cursor(std::shared_ptr<const WavStream> stream);
+    // `reader`, if given, is what its reads report to and what stops them (see media_read.h).
+    explicit Cursor(std::shared_ptr<const WavStream> stream, MediaReader* reader = nullptr);
     ~Cursor();
     Cursor(Cursor&&) noexcept;
     // Decodes up to `n` frames into `out` (interleaved stereo at kMixRate) and moves on; returns how many, fewer

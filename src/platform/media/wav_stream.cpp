@@ -21,10 +21,10 @@ namespace {
 
 constexpr size_t kPcmChunkFrames = 4096;
 
-// Reads `n` bytes at `offset`; false unless all of them came.
-bool readAt(int fd, uint64_t offset, uint8_t* out, size_t n) {
+// Reads `n` bytes at `offset` for `reader` (nil: the opener); false unless all of them came.
+bool readAt(const MediaFile& file, uint64_t offset, uint8_t* out, size_t n, MediaReader* reader = nullptr) {
   while (n > 0) {
-    const ssize_t got = readMediaAt(fd, out, n, offset);
+    const ssize_t got = readMediaAt(file, out, n, offset, reader);
     if (got <= 0) return false;
     out += got;
     offset += uint64_t(got);
@@ -36,7 +36,7 @@ bool readAt(int fd, uint64_t offset, uint8_t* out, size_t n) {
 }  // namespace
 
 struct WavStream::Info {
-  int fd = -1;
+  MediaFile file;  // its key taken once, at the open
   std::vector<uint8_t> fmtBytes;  // the format chunk as read; `fmt.extra` points into it
   wav::Format fmt;
   wav::Layout layout;
@@ -45,7 +45,7 @@ struct WavStream::Info {
   size_t chunkFrames = 0, chunks = 0;
 
   ~Info() {
-    if (fd >= 0) ::close(fd);
+    if (file.fd >= 0) ::close(file.fd);
   }
 
   bool adpcm() const { return fmt.tag != wav::kFormatPcm; }
@@ -53,17 +53,17 @@ struct WavStream::Info {
   size_t framesIn(size_t chunk) const { return std::min(chunkFrames, inFrames - chunk * chunkFrames); }
 
   // Whether the chunk's block header is sound (PCM has none). A header that cannot be read counts as damaged.
-  bool chunkOk(size_t chunk) const {
+  bool chunkOk(size_t chunk, MediaReader* reader) const {
     if (!adpcm()) return true;
     uint8_t header[14];  // 7 bytes a channel at most
     const size_t n = layout.headerBytes;
-    if (!readAt(fd, dataOffset + uint64_t(chunk) * fmt.blockAlign, header, n)) return false;
+    if (!readAt(file, dataOffset + uint64_t(chunk) * fmt.blockAlign, header, n, reader)) return false;
     return wav::blockHeaderOk(fmt, layout, std::span<const uint8_t>(header, n));
   }
 
   // Appends the chunk's frames at the file's rate to `out`, using `raw` for the file's bytes. What cannot be read
   // or decoded is silence. Returns false when the chunk's bytes could not be read.
-  bool decodeChunk(size_t chunk, std::vector<int16_t>& out, std::vector<uint8_t>& raw) const {
+  bool decodeChunk(size_t chunk, std::vector<int16_t>& out, std::vector<uint8_t>& raw, MediaReader* reader) const {
     const size_t ch = size_t(fmt.channels);
     const size_t count = framesIn(chunk);
     const size_t at = out.size();
@@ -71,14 +71,15 @@ struct WavStream::Info {
     int16_t* dst = out.data() + at;
     if (!adpcm()) {
       raw.resize(count * layout.frameBytes);
-      if (!readAt(fd, dataOffset + uint64_t(chunk) * chunkFrames * layout.frameBytes, raw.data(), raw.size()))
+      if (!readAt(file, dataOffset + uint64_t(chunk) * chunkFrames * layout.frameBytes, raw.data(), raw.size(),
+                  reader))
         return false;
       wav::decodePcmSamples(raw, fmt.bits, count * ch, dst);
       return true;
     }
     const uint64_t start = uint64_t(chunk) * fmt.blockAlign;
     raw.resize(size_t(std::min<uint64_t>(fmt.blockAlign, dataSize - start)));
-    if (!readAt(fd, dataOffset + start, raw.data(), raw.size())) return false;
+    if (!readAt(file, dataOffset + start, raw.data(), raw.size(), reader)) return false;
     const bool ok = fmt.tag == wav::kFormatImaAdpcm
                         ? wav::decodeImaBlock(raw, fmt.channels, count, dst)
                         : wav::decodeMsBlock(raw, fmt.channels, count, layout.coefs, dst);
@@ -92,23 +93,26 @@ WavStream::~WavStream() = default;
 
 size_t WavStream::frames() const { return info_->outFrames; }
 
-bool WavStream::stuck() const { return mediaFileStuck(info_->fd); }
+bool WavStream::takesReader() const { return mediaFileTakesReader(info_->file); }
 
 std::shared_ptr<const WavStream> WavStream::open(int fd) {
   if (fd < 0) return nullptr;
   auto info = std::make_unique<Info>();
-  info->fd = fd;
+  info->file.fd = fd;
   try {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    info->file.dev = st.st_dev;
+    info->file.ino = st.st_ino;
+    const MediaFile& file = info->file;
     const uint64_t size = uint64_t(st.st_size);
     uint8_t riff[12];
-    if (size < 12 || size > kMaxWavBytes || !readAt(fd, 0, riff, 12)) return nullptr;
+    if (size < 12 || size > kMaxWavBytes || !readAt(file, 0, riff, 12)) return nullptr;
     if (!wav::isId(riff, "RIFF") || !wav::isId(riff + 8, "WAVE")) return nullptr;
-    const auto places = wav::walkChunks(size, [&](uint64_t at, uint8_t* out) { return readAt(fd, at, out, 8); });
+    const auto places = wav::walkChunks(size, [&](uint64_t at, uint8_t* out) { return readAt(file, at, out, 8); });
     if (!places) return nullptr;
     info->fmtBytes.resize(size_t(places->fmtSize));
-    if (!readAt(fd, places->fmtOffset, info->fmtBytes.data(), info->fmtBytes.size())) return nullptr;
+    if (!readAt(file, places->fmtOffset, info->fmtBytes.data(), info->fmtBytes.size())) return nullptr;
     const auto fmt = wav::parseFmt(info->fmtBytes);
     if (!fmt) return nullptr;
     info->fmt = *fmt;
@@ -123,7 +127,7 @@ std::shared_ptr<const WavStream> WavStream::open(int fd) {
     info->outFrames = size_t(out);
     info->chunkFrames = info->adpcm() ? info->layout.perBlock : kPcmChunkFrames;
     info->chunks = (info->inFrames + info->chunkFrames - 1) / info->chunkFrames;
-    if (!info->chunkOk(0)) return nullptr;
+    if (!info->chunkOk(0, nullptr)) return nullptr;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -135,6 +139,7 @@ std::shared_ptr<const WavStream> WavStream::open(int fd) {
 struct WavStream::Cursor::State {
   std::shared_ptr<const WavStream> stream;
   const Info* info = nullptr;
+  MediaReader* reader = nullptr;
   size_t pos = 0;       // the next output frame
   size_t end = 0;       // the output frames there are: all of them, or those before a damaged block
   size_t checked = 1;   // chunks 0 .. checked-1 have sound headers (open checked the first)
@@ -145,7 +150,7 @@ struct WavStream::Cursor::State {
   size_t unread = 0;  // input frames of the chunks decoded last that could not be read, in a row
 
   void decode(size_t chunk) {
-    if (info->decodeChunk(chunk, window, raw))
+    if (info->decodeChunk(chunk, window, raw, reader))
       unread = 0;
     else
       unread += info->framesIn(chunk);
@@ -168,7 +173,7 @@ struct WavStream::Cursor::State {
   void checkThrough(size_t last) {
     const size_t need = info->chunkOf(wav::positionOf(last, info->fmt.rate, info->inFrames).next);
     while (checked <= need && checked < info->chunks) {
-      if (!info->chunkOk(checked)) {
+      if (!info->chunkOk(checked, reader)) {
         end = std::min(end, firstNeeding(checked * info->chunkFrames));
         checked = info->chunks;  // nothing after it is reached
         return;
@@ -216,8 +221,10 @@ struct WavStream::Cursor::State {
   }
 };
 
-WavStream::Cursor::Cursor(std::shared_ptr<const WavStream> stream) : st_(std::make_unique<State>()) {
+WavStream::Cursor::Cursor(std::shared_ptr<const WavStream> stream, MediaReader* reader)
+    : st_(std::make_unique<State>()) {
   st_->info = stream->info_.get();
+  st_->reader = reader;
   st_->end = st_->info->outFrames;
   st_->stream = std::move(stream);
   st_->lookAhead();
