@@ -3,7 +3,7 @@
 //   wav/    the shorter sounds of the demo content, a few frames in every format the decoder reads, and a sound
 //           followed by zeros
 //   movie/  the smallest movie of the demo content, tiny movies of each codec, with and without sound, one followed
-//           by zeros and one whose index loops
+//           by zeros and two whose indexes loop (between a picture and a sound, and between two sounds)
 //   text/   every data file and text file of the demo disc
 //   label/  the label texts of the demo disc (its text files, and the first lines of its data files) in the
 //           sizes and styles of the labels of the control table, in the input format of label_fuzz
@@ -220,6 +220,18 @@ void movieSeeds(const fs::path& to) {
   looping.headerFrames = 3000;
   for (int i = 0; i < 2000; ++i) looping.index.push_back(i % 2);
   write(to / "gen-raw-looping-index.AVI", fixtures::rawavi::build(looping));
+  // One picture, then an index that names two chunks of sound one after the other, over and over: the picture's
+  // reader of a play once went round it for ever looking for a second picture.
+  fixtures::rawavi::Spec loopingSound;
+  loopingSound.width = 32;
+  loopingSound.height = 24;
+  loopingSound.sound = true;
+  loopingSound.chunks = {{fixtures::rawavi::Stream::Video, fixtures::rawavi::frame(loopingSound, 30, 200, 30)},
+                         {fixtures::rawavi::Stream::Sound, fixtures::rawavi::sound(loopingSound, 0, 1024)},
+                         {fixtures::rawavi::Stream::Sound, fixtures::rawavi::sound(loopingSound, 1024, 1024)}};
+  loopingSound.index = {0};
+  for (int i = 0; i < 2000; ++i) loopingSound.index.push_back(1 + i % 2);
+  write(to / "gen-raw-looping-sound-index.AVI", fixtures::rawavi::build(loopingSound));
 }
 
 // An input of label_fuzz: the style and size of `label`, then `text`.

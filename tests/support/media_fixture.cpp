@@ -57,9 +57,9 @@ std::string MediaFixture::writeText(const std::string& name, const std::string& 
   return writeFile(name, Bytes(text.begin(), text.end()));
 }
 
-bool MediaFixture::settled(const std::string& path) {
+bool MediaFixture::settled(const std::string& path, const std::function<bool()>& readsBack) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (pf::mediaFileStuck(path)) {
+  while (!readsBack() || pf::mediaFileStuck(path)) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,11 @@ class MediaFixture : public ::testing::Test {
   std::string writeText(const std::string& name, const std::string& text);
   std::string writeAvi(const std::string& name, const AviSpec& spec);
 
-  // Waits (5 s at most) until no read of the file at `path` hangs any more, and says whether that came: a file with a
-  // read that went the stall limit is refused to new readers until that read returns, a moment after the test lets
-  // it go.
-  static bool settled(const std::string& path);
+  // Waits (5 s at most) until the reads that the test held have come back (`readsBack`, which the test's read hook
+  // knows) and then until the file at `path` no longer counts as stuck, and says whether that came. A file whose
+  // read went the stall limit is refused to new readers until that read returns, a moment after the test lets it
+  // go; and a read let go just before the limit may still cross it on its way back.
+  static bool settled(const std::string& path, const std::function<bool()>& readsBack);
 
  private:
   std::filesystem::path dir_;

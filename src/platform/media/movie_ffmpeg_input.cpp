@@ -155,7 +155,12 @@ CodecPtr openDecoder(const AVStream* st, bool strict) {
 bool rewindStream(AVFormatContext* fmt, AVCodecContext* dec, int stream) {
   const AVStream* st = fmt->streams[stream];
   const int64_t ts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-  if (av_seek_frame(fmt, stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  // A sound's chunks may all be listed without the key-frame mark (each one starts cleanly, and some writers mark
+  // only the pictures): its start is then sought as any packet.
+  if (av_seek_frame(fmt, stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+      (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+       av_seek_frame(fmt, stream, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0))
+    return false;
   avcodec_flush_buffers(dec);
   return true;
 }

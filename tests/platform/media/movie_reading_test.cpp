@@ -46,6 +46,7 @@ struct Door {
   int64_t nsPerByte = 0;  // a slow disc: each read takes this long a byte asked for
   uint64_t bytes = 0;     // read of the file so far
   size_t largest = 0;     // the most a read asked for
+  int inside = 0;         // reads of the file that have not returned yet
 
   void hold(bool on) {
     std::lock_guard lk(mu);
@@ -70,6 +71,11 @@ struct Door {
     std::lock_guard lk(mu);
     nsPerByte = ns;
   }
+  // True once every read of the file that the door held has returned.
+  bool back() {
+    std::lock_guard lk(mu);
+    return inside == 0;
+  }
 };
 
 class MovieReading : public fixtures::MediaFixture {
@@ -81,15 +87,19 @@ class MovieReading : public fixtures::MediaFixture {
       const std::string file = pathOf(fd);
       std::unique_lock lk(door->mu);
       if (file == door->path) {
+        ++door->inside;
         door->cv.wait(lk, [&] { return !door->held; });
-        if (offset + n > door->failFrom) return -1;
-        door->largest = std::max(door->largest, n);
-        const auto delay = std::chrono::nanoseconds(door->nsPerByte * int64_t(n));
-        lk.unlock();
-        std::this_thread::sleep_for(delay);
-        const ssize_t got = ::pread(fd, out, n, off_t(offset));
-        lk.lock();
-        if (got > 0) door->bytes += uint64_t(got);
+        ssize_t got = -1;
+        if (offset + n <= door->failFrom) {
+          door->largest = std::max(door->largest, n);
+          const auto delay = std::chrono::nanoseconds(door->nsPerByte * int64_t(n));
+          lk.unlock();
+          std::this_thread::sleep_for(delay);
+          got = ::pread(fd, out, n, off_t(offset));
+          lk.lock();
+          if (got > 0) door->bytes += uint64_t(got);
+        }
+        --door->inside;
         return got;
       }
       lk.unlock();
@@ -128,6 +138,9 @@ class MovieReading : public fixtures::MediaFixture {
     }).detach();
     return f.wait_for(limit) == std::future_status::ready;
   }
+
+  // Waits until the reads the door held have come back and the file is free again (see MediaFixture::settled).
+  bool settled(const std::string& path) const { return MediaFixture::settled(path, [door = door_] { return door->back(); }); }
 
   std::shared_ptr<Door> door_;
 };
@@ -303,52 +316,74 @@ std::vector<std::pair<int64_t, std::array<int, 3>>> playThrough(MovieSession& s)
   return shown;
 }
 
+// The colours of the pictures of stills().
+constexpr std::array<int, 3> kStillColours[] = {{200, 40, 40}, {40, 200, 40}};
+
+// Two pictures of `width` x `height` at `fpsNum`/`fpsDen` pictures a second, each followed by `soundSecondsBetween`
+// seconds of sound in chunks of a tenth of a second (none: no sound stream).
+raw::Spec stills(int width, int height, int fpsNum, int fpsDen, int soundSecondsBetween) {
+  raw::Spec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.fpsNum = fpsNum;
+  spec.fpsDen = fpsDen;
+  spec.sound = soundSecondsBetween > 0;
+  int64_t sample = 0;
+  for (const auto& rgb : kStillColours) {
+    spec.chunks.push_back({raw::Stream::Video, raw::frame(spec, uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]))});
+    for (int i = 0; i < soundSecondsBetween * 10; ++i, sample += 4410)
+      spec.chunks.push_back({raw::Stream::Sound, raw::sound(spec, sample, 4410)});
+  }
+  return spec;
+}
+
+// The narration movie: a still picture over 55 s of narration (9.7 MB of sound between two pictures).
+raw::Spec narration() { return stills(160, 120, 1, 55, 55); }
+
+// Checks that `shown` is the pictures of stills() at `times`.
+void expectStills(const std::vector<std::pair<int64_t, std::array<int, 3>>>& shown, const std::vector<int64_t>& times) {
+  ASSERT_EQ(shown.size(), times.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].first, times[i]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[i].second[k], kStillColours[i][k], 2) << "picture " << i;
+  }
+}
+
 // Movies that no encoder of ours writes but a well-made file may be: a still picture over a long narration (55 s,
-// 9.7 MB of sound between two pictures, in chunks of a tenth of a second) and pictures of 12 MiB each, which FFmpeg
-// reads in one go. Every picture comes at its time and the play ends without a failure.
+// 9.7 MB of sound between two pictures, in chunks of a tenth of a second), pictures of 12 MiB each, which FFmpeg
+// reads in one go, and pictures as large as a packet may be (37 MiB). Every picture comes at its time and the play
+// ends without a failure. A picture larger than a packet may be (48 MiB) is refused at the open, never half-way
+// through a play.
 TEST_F(MovieReading, WellMadeMoviesShowEveryPictureAtItsTime) {
   struct Case {
     const char* name;
-    int width, height, fpsNum, fpsDen;
-    int soundSecondsBetween;
-    int64_t durationMs;
+    raw::Spec spec;
+    int64_t durationMs;  // -1: the movie does not open
     std::vector<int64_t> times;
   };
   const Case cases[] = {
-      {"narration", 160, 120, 1, 55, 55, 110000, {0, 55000}},
-      {"large", 2048, 2048, 10, 1, 0, 200, {0, 100}},
+      {"narration", narration(), 110000, {0, 55000}},
+      {"large", stills(2048, 2048, 10, 1, 0), 200, {0, 100}},
+      {"largest", stills(3600, 3600, 10, 1, 0), 200, {0, 100}},
+      {"too large", stills(4096, 4096, 10, 1, 0), -1, {}},
   };
-  const std::array<int, 3> colours[] = {{200, 40, 40}, {40, 200, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    raw::Spec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.fpsNum = c.fpsNum;
-    spec.fpsDen = c.fpsDen;
-    spec.sound = c.soundSecondsBetween > 0;
-    int64_t sample = 0;
-    for (const auto& rgb : colours) {
-      spec.chunks.push_back({raw::Stream::Video, raw::frame(spec, uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]))});
-      for (int i = 0; i < c.soundSecondsBetween * 10; ++i, sample += 4410)
-        spec.chunks.push_back({raw::Stream::Sound, raw::sound(spec, sample, 4410)});
-    }
     const std::string path = file(std::string(c.name) + ".avi");
-    ASSERT_TRUE(raw::write(path, spec));
+    ASSERT_TRUE(raw::write(path, c.spec));
     door_->governs(path);
 
     const MoviePtr m = Movie::open(path);
+    if (c.durationMs < 0) {
+      EXPECT_EQ(m, nullptr);
+      continue;
+    }
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->durationMs(), c.durationMs);
-    EXPECT_EQ(m->hasAudio(), spec.sound);
+    EXPECT_EQ(m->hasAudio(), c.spec.sound);
     std::unique_ptr<MovieSession> s = m->start();
     ASSERT_NE(s, nullptr);
-    const auto shown = playThrough(*s);
-    ASSERT_EQ(shown.size(), c.times.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_EQ(shown[i].first, c.times[i]);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[i].second[k], colours[i][k], 2) << "picture " << i;
-    }
+    expectStills(playThrough(*s), c.times);
   }
 }
 
@@ -463,6 +498,109 @@ TEST_F(MovieReading, PlaysWhileReadsHangLeaveOneReaderAFile) {
   std::unique_ptr<MovieSession> s = m->start();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(playThrough(*s).size(), 8u);
+}
+
+// The bytes of `spec`'s sound as the mixer gives them (16-bit stereo at its rate).
+std::vector<int16_t> samplesOf(const raw::Bytes& bytes) {
+  std::vector<int16_t> out(bytes.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return out;
+}
+
+// One picture of 32x24, then two chunks of 1 MiB of sound that the index names one after the other 20,000 times: 33
+// hours of sound, and no second picture anywhere. Its picture's reader would go round the index for ever looking for
+// one: it ends its stream after about a pass over the file, and the sound plays on as the index says. A play
+// dropped while its readers read stops them at their next block.
+TEST_F(MovieReading, AnIndexThatLoopsThroughTheSoundEndsThePictureAndNothingReadsForADroppedPlay) {
+  raw::Spec spec;
+  spec.width = 32;
+  spec.height = 24;
+  spec.sound = true;
+  constexpr int64_t kChunkFrames = (int64_t{1} << 20) / 4;
+  const raw::Bytes a = raw::sound(spec, 0, kChunkFrames), b = raw::sound(spec, kChunkFrames, kChunkFrames);
+  spec.chunks = {{raw::Stream::Video, raw::frame(spec, 200, 40, 40)}, {raw::Stream::Sound, a}, {raw::Stream::Sound, b}};
+  spec.index = {0};
+  for (int i = 0; i < 20000; ++i) spec.index.push_back(1 + i % 2);
+  const std::string path = file("loop.avi");
+  ASSERT_TRUE(raw::write(path, spec));
+  door_->governs(path);
+  const MoviePtr m = Movie::open(path);
+  ASSERT_NE(m, nullptr);
+  EXPECT_GE(m->durationMs(), int64_t{33} * 3600 * 1000);
+  EXPECT_TRUE(m->hasAudio());
+
+  {
+    const uint64_t opened = door_->read();
+    std::unique_ptr<MovieSession> s = m->start();
+    ASSERT_NE(s, nullptr);
+    s->startAudio();
+    // The picture's stream ends as at damage, just after its picture.
+    const auto shown = playThrough(*s);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, -1);
+    ASSERT_NE(s->frame(), nullptr);
+    EXPECT_EQ(colourOf(*s->frame()), (std::array<int, 3>{200, 40, 40}));
+    std::vector<int16_t> heard(size_t(3 * kChunkFrames) * kMixChannels), expected;
+    Mixer::get().mix(heard.data(), size_t(3 * kChunkFrames));
+    for (const raw::Bytes* chunk : {&a, &b, &a}) {
+      const auto part = samplesOf(*chunk);
+      expected.insert(expected.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(heard == expected) << "the sound does not follow the index";
+    EXPECT_FALSE(s->audioDone());
+    EXPECT_LT(door_->read() - opened, uint64_t{32} << 20) << "the play went round the index";
+  }
+
+  door_->slow(76);  // 5 ms a block of 64 KiB
+  {
+    std::unique_ptr<MovieSession> s = m->start();
+    ASSERT_NE(s, nullptr);
+    s->startAudio();
+  }
+  const uint64_t dropped = door_->read();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(door_->read() - dropped, uint64_t{256} << 10) << "a reader read on after its play was dropped";
+}
+
+// A slow disc (30 ms a block of 64 KiB, as an optical drive): plays started and dropped at once leave the file free,
+// and the next play shows every picture.
+TEST_F(MovieReading, PlaysDroppedOnASlowDiscLeaveTheFileFree) {
+  const std::string path = movie("slow.avi", 800);
+  const MoviePtr m = Movie::open(path);
+  ASSERT_NE(m, nullptr);
+  door_->slow(458);
+  setMediaReading(MediaReading::Streaming);
+  for (int i = 0; i < 5; ++i) {
+    std::unique_ptr<MovieSession> s = m->start();
+    if (s) s->startAudio();
+  }
+  EXPECT_FALSE(mediaFileStuck(path));
+  setMediaReading(MediaReading::Waiting);
+  std::unique_ptr<MovieSession> s = m->start();
+  ASSERT_NE(s, nullptr) << "the next play was refused";
+  EXPECT_EQ(playThrough(*s).size(), 8u);
+}
+
+// A rewind of a still picture over a long narration on a slow disc, while the picture's reader reads through the
+// narration for the second picture: the first picture is there again at once, not once the narration has been read,
+// and the play that follows is the movie's.
+TEST_F(MovieReading, ARewindShowsTheFirstPictureWithoutReadingTheNarrationFirst) {
+  const std::string path = file("narration.avi");
+  ASSERT_TRUE(raw::write(path, narration()));
+  door_->governs(path);
+  const MoviePtr m = Movie::open(path);
+  ASSERT_NE(m, nullptr);
+  door_->slow(76);  // 5 ms a block of 64 KiB: the narration takes about a second
+  std::unique_ptr<MovieSession> s = m->start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->advanceTo(0));
+  const uint64_t first = door_->read();
+  ASSERT_TRUE(eventually([&] { return door_->read() > first + (uint64_t{1} << 20); }));
+  const uint64_t before = door_->read();
+  ASSERT_TRUE(s->restart());
+  EXPECT_LT(door_->read() - before, uint64_t{1} << 20) << "the rewind waited for the narration to be read";
+  door_->slow(0);
+  expectStills(playThrough(*s), {0, 55000});
 }
 
 }  // namespace

@@ -49,15 +49,25 @@ struct Gate {
   std::condition_variable cv;
   bool open = false;
   int waiting = 0;  // reads that have come to the gate, ever
+  int inside = 0;   // reads that have come to the gate and not returned yet
 
   ssize_t pass(int fd, void* out, size_t n, uint64_t offset) {
     {
       std::unique_lock lk(mu);
       ++waiting;
+      ++inside;
       cv.notify_all();
       cv.wait(lk, [&] { return open; });
     }
-    return ::pread(fd, out, n, off_t(offset));
+    const ssize_t got = ::pread(fd, out, n, off_t(offset));
+    std::lock_guard lk(mu);
+    --inside;
+    return got;
+  }
+  // True once every read that came to the gate has returned.
+  bool back() {
+    std::lock_guard lk(mu);
+    return inside == 0;
   }
   // True once `n` reads have come to the gate (within a generous bound).
   bool reached(int n) {
@@ -242,7 +252,7 @@ TEST_F(SoundReadingTest, AReadThatNeverReturnsEndsTheSound) {
     else
       EXPECT_EQ(heard.size(), played * kMixChannels);
     gate_->release();
-    ASSERT_TRUE(settled((dir() / "S.WAV").string()));
+    ASSERT_TRUE(settled((dir() / "S.WAV").string(), [gate = gate_] { return gate->back(); }));
   }
 }
 
