@@ -44,6 +44,7 @@ struct Door {
   bool held = false;
   uint64_t failFrom = UINT64_MAX;
   int64_t nsPerByte = 0;  // a slow disc: each read takes this long a byte asked for
+  std::chrono::milliseconds perRead{0};  // and this long whatever it asks for
   uint64_t bytes = 0;     // read of the file so far
   size_t largest = 0;     // the most a read asked for
   int inside = 0;         // reads of the file that have not returned yet
@@ -67,9 +68,10 @@ struct Door {
     std::lock_guard lk(mu);
     return largest;
   }
-  void slow(int64_t ns) {
+  void slow(int64_t ns, std::chrono::milliseconds each = {}) {
     std::lock_guard lk(mu);
     nsPerByte = ns;
+    perRead = each;
   }
   // True once every read of the file that the door held has returned.
   bool back() {
@@ -92,7 +94,7 @@ class MovieReading : public fixtures::MediaFixture {
         ssize_t got = -1;
         if (offset + n <= door->failFrom) {
           door->largest = std::max(door->largest, n);
-          const auto delay = std::chrono::nanoseconds(door->nsPerByte * int64_t(n));
+          const auto delay = std::chrono::nanoseconds(door->nsPerByte * int64_t(n)) + door->perRead;
           lk.unlock();
           std::this_thread::sleep_for(delay);
           got = ::pread(fd, out, n, off_t(offset));
@@ -364,8 +366,8 @@ TEST_F(MovieReading, WellMadeMoviesShowEveryPictureAtItsTime) {
   const Case cases[] = {
       {"narration", narration(), 110000, {0, 55000}},
       {"large", stills(2048, 2048, 10, 1, 0), 200, {0, 100}},
-      {"largest", stills(3600, 3600, 10, 1, 0), 200, {0, 100}},
-      {"too large", stills(4096, 4096, 10, 1, 0), -1, {}},
+      {"largest", stills(3736, 3736, 10, 1, 0), 200, {0, 100}},
+      {"too large", stills(3744, 3744, 10, 1, 0), -1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,13 +564,13 @@ TEST_F(MovieReading, AnIndexThatLoopsThroughTheSoundEndsThePictureAndNothingRead
   EXPECT_LE(door_->read() - dropped, uint64_t{256} << 10) << "a reader read on after its play was dropped";
 }
 
-// A slow disc (30 ms a block of 64 KiB, as an optical drive): plays started and dropped at once leave the file free,
-// and the next play shows every picture.
+// A slow disc (30 ms a read, as an optical drive): plays started and dropped at once leave the file free, and the
+// next play shows every picture.
 TEST_F(MovieReading, PlaysDroppedOnASlowDiscLeaveTheFileFree) {
   const std::string path = movie("slow.avi", 800);
   const MoviePtr m = Movie::open(path);
   ASSERT_NE(m, nullptr);
-  door_->slow(458);
+  door_->slow(0, 30ms);
   setMediaReading(MediaReading::Streaming);
   for (int i = 0; i < 5; ++i) {
     std::unique_ptr<MovieSession> s = m->start();
