@@ -67,9 +67,10 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 class FileInput {
  public:
   static constexpr uint64_t kNoProgressBytes = uint64_t{8} << 20;
-  // The open reads one packet whole before its budget ends, with room for the headers, an index and the packets
-  // that come first: a packet may be as large as the open can read with that room, 40 MiB (a raw picture of
-  // 3600x3600 at 24 bits, 3200x3200 at 32). See docs/media-reading.md.
+  // The open must read the first picture whole within its budget, with room for the headers, an index and the
+  // packets that come before it: a packet may be as large as the open can read with that room, 40 MiB (a raw
+  // picture of up to 3736x3736 at 24 bits, 3232x3232 at 32). A larger one ends the stream, so that a movie
+  // whose pictures are larger is refused at its open, never half-way through its play. See docs/media-reading.md.
   static constexpr uint64_t kOpenBytes = uint64_t{48} << 20;
   static constexpr uint64_t kMaxPacketBytes = kOpenBytes - kNoProgressBytes;
 

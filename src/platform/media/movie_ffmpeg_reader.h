@@ -13,16 +13,17 @@ extern "C" {
 namespace pf::movieio {
 
 // The thread owns the file, the demuxer and the decoder; it shares only a small queue of decoded frames with the
-// player. When the player lets go of it, the thread ends after the read under way, which nobody waits for: a read
-// that never returns keeps a thread and an open file, never the window. Reads of one file take turns (see
-// media_read.h), so such a file holds one thread however often it is played: a new reader of it is refused.
+// player. When the player lets go of it, or rewinds it, the thread stops at its next block (the read under way,
+// which nobody waits for, then fails the demuxer at once): a read that never returns keeps a thread and an open
+// file, never the window. Reads of one file take turns (see media_read.h), so such a file holds one thread however
+// often it is played: a new reader of it is refused.
 class StreamReader {
  public:
   enum class Kind { Video, Sound };
   enum class Take { Frame, End, Error, NotRead };
 
-  // Starts reading the stream of `kind` of the file at once. nil when the file is stuck (no second reader of it
-  // starts) or no thread can be had.
+  // Starts reading the stream of `kind` of the file at once. nil when the file takes no new reader (a read of it
+  // hangs, or as many readers as may wait for it do) or no thread can be had.
   static std::shared_ptr<StreamReader> start(const std::string& path, Kind kind);
 
   ~StreamReader();
@@ -35,7 +36,8 @@ class StreamReader {
   // gone the stall limit without a byte counts as an error.
   Take take(AVFrame* out, int64_t& timeUs, int64_t& failUs);
 
-  // Drops what was read; reading starts over from the first packet of the stream.
+  // Drops what was read; reading starts over from the first packet of the stream, without finishing the frame
+  // that was being read.
   void rewind();
 
  private:

@@ -125,8 +125,8 @@ struct Sound::Reader {
   std::shared_ptr<StreamFeed> next;  // the feed of the latest play, not taken yet
   bool running = false;              // the thread lives
 
-  // Hands the feed to the thread, starting one if none lives. False when none can be had: the file is stuck (a
-  // read of it never returned, by another sound) or the system has no thread to give.
+  // Hands the feed to the thread, starting one if none lives. False when none can be had: the file takes no new
+  // reader (a read of it hangs, by another sound, or too many wait for it) or the system has no thread to give.
   static bool serve(const std::shared_ptr<Reader>& r, std::shared_ptr<StreamFeed> feed,
                     const std::shared_ptr<const WavStream>& stream) {
     std::lock_guard lk(r->mu);
