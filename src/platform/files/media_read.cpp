@@ -178,16 +178,6 @@ int64_t mediaNowMs() {
       .count();
 }
 
-MediaFile MediaFile::of(int fd) {
-  MediaFile f;
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) return f;
-  f.fd = fd;
-  f.dev = st.st_dev;
-  f.ino = st.st_ino;
-  return f;
-}
-
 void MediaReader::wake() {
   // It may wait for its turn at any file: wake the waiters of them all (they are few).
   Registry& r = registry();
@@ -211,8 +201,6 @@ ssize_t readMediaAt(const MediaFile& file, void* out, size_t n, uint64_t offset,
     return -1;
   }
 }
-
-bool mediaFileStuck(const MediaFile& file) { return file.valid() && stuckKey(keyOf(file)); }
 
 bool mediaFileStuck(const std::string& path) {
   FileKey key;

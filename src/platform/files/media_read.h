@@ -56,11 +56,9 @@ inline constexpr int kMaxMediaWaiters = 8;
 // the file is opened (a read never asks the system again).
 struct MediaFile {
   int fd = -1;
-  dev_t dev = 0;
+  dev_t dev = 0;  // from the fstat that the opener makes anyway
   ino_t ino = 0;
 
-  // The file of an open descriptor (one fstat); fd is -1 when the descriptor cannot be asked.
-  static MediaFile of(int fd);
   bool valid() const { return fd >= 0; }
 };
 
@@ -89,8 +87,7 @@ struct MediaReader {
 // ECANCELED at once, without reading, when `reader` is stopped. Never throws.
 ssize_t readMediaAt(const MediaFile& file, void* out, size_t n, uint64_t offset, MediaReader* reader = nullptr);
 
-// True while a read of the file has hung past the stall limit and has not returned.
-bool mediaFileStuck(const MediaFile& file);
+// True while a read of the file at `path` has hung past the stall limit and has not returned.
 bool mediaFileStuck(const std::string& path);
 
 // Whether a new reader of the file may start: it is not stuck and fewer than kMaxMediaWaiters wait for its turns.
