@@ -82,7 +82,7 @@ void FileInput::resume() {
 
 int FileInput::read(void* opaque, uint8_t* buf, int size) {
   auto* in = static_cast<FileInput*>(opaque);
-  if (interrupted(in) || in->wandered()) return AVERROR_EXIT;
+  if (in->wandered()) return AVERROR_EXIT;
   if (in->total_ >= in->budget_) {
     in->spent_ = true;
     return AVERROR_EOF;

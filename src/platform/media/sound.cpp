@@ -69,11 +69,12 @@ struct StreamFeed {
   size_t head = 0, count = 0;             // the ready pieces are head .. head + count - 1 (around the ring)
   size_t taken = 0;                       // frames of the head piece already mixed
   bool ended = false;                     // the reader has made its last piece ready
-  bool gone = false;                      // the voice is gone: the reader stops
   bool reading = true;                    // the reader is reading or decoding (from the start)
-  // When it last got on (its reads stamp it too, on the clock that tells a stuck file), and what stops its reads
-  // once the voice is gone.
+  // When it last got on (its reads stamp it too, on the clock that tells a stuck file), and whether the voice is
+  // gone: then the reader stops, its reads fail at once. Stopped under `mu`, so that a wait on `cv` sees it.
   MediaReader reader;
+
+  bool gone() const { return reader.stopped.load(std::memory_order_acquire); }
 };
 
 // Reads the sound ahead into the feed of one play, until the feed is full to its end or its voice is gone.
@@ -82,8 +83,8 @@ void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
   std::unique_lock lk(f.mu);
   while (!cursor.done()) {
     f.reading = false;
-    f.cv.wait(lk, [&] { return f.gone || f.count < StreamFeed::kPieces; });
-    if (f.gone) return;
+    f.cv.wait(lk, [&] { return f.gone() || f.count < StreamFeed::kPieces; });
+    if (f.gone()) return;
     const size_t slot = (f.head + f.count) % StreamFeed::kPieces;
     f.reading = true;
     f.reader.activity = mediaNowMs();
@@ -96,7 +97,7 @@ void readAhead(StreamFeed& f, const std::shared_ptr<const WavStream>& stream) {
       unreadable = cursor.unreadMs() >= StreamFeed::kUnreadableMs;
       f.reader.activity = mediaNowMs();
       lk.lock();
-      const bool gone = f.gone, starving = f.count == 0;
+      const bool gone = f.gone(), starving = f.count == 0;
       lk.unlock();
       if (gone) return;
       // The voice has nothing to play (its start, or a reader that fell behind): what is decoded goes to it now
@@ -261,11 +262,11 @@ struct Sound::StreamVoice final : MixSource {
   void leave() {
     {
       std::lock_guard lk(feed->mu);
-      if (feed->gone) return;
-      feed->gone = true;
+      if (feed->gone()) return;
+      feed->reader.stopped.store(true, std::memory_order_release);
       feed->cv.notify_all();
     }
-    feed->reader.stop();
+    feed->reader.wake();
   }
 
   std::shared_ptr<StreamFeed> feed;

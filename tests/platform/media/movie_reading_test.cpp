@@ -353,26 +353,27 @@ void expectStills(const std::vector<std::pair<int64_t, std::array<int, 3>>>& sho
 
 // Movies that no encoder of ours writes but a well-made file may be: a still picture over a long narration (55 s,
 // 9.7 MB of sound between two pictures, in chunks of a tenth of a second), pictures of 12 MiB each, which FFmpeg
-// reads in one go, and pictures as large as a packet may be (37 MiB). Every picture comes at its time and the play
-// ends without a failure. A picture larger than a packet may be (48 MiB) is refused at the open, never half-way
-// through a play.
+// reads in one go, and pictures as large as a packet may be (just under 40 MiB). Every picture comes at its time and
+// the play ends without a failure. A picture just larger than a packet may be is refused at the open, never
+// half-way through a play.
 TEST_F(MovieReading, WellMadeMoviesShowEveryPictureAtItsTime) {
   struct Case {
     const char* name;
-    raw::Spec spec;
+    int width, height, fpsNum, fpsDen, soundSecondsBetween;  // of stills()
     int64_t durationMs;  // -1: the movie does not open
     std::vector<int64_t> times;
   };
   const Case cases[] = {
-      {"narration", narration(), 110000, {0, 55000}},
-      {"large", stills(2048, 2048, 10, 1, 0), 200, {0, 100}},
-      {"largest", stills(3736, 3736, 10, 1, 0), 200, {0, 100}},
-      {"too large", stills(3744, 3744, 10, 1, 0), -1, {}},
+      {"narration", 160, 120, 1, 55, 55, 110000, {0, 55000}},
+      {"large", 2048, 2048, 10, 1, 0, 200, {0, 100}},
+      {"largest", 3736, 3736, 10, 1, 0, 200, {0, 100}},
+      {"too large", 3744, 3744, 10, 1, 0, -1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = file(std::string(c.name) + ".avi");
-    ASSERT_TRUE(raw::write(path, c.spec));
+    const raw::Spec spec = stills(c.width, c.height, c.fpsNum, c.fpsDen, c.soundSecondsBetween);
+    ASSERT_TRUE(raw::write(path, spec));
     door_->governs(path);
 
     const MoviePtr m = Movie::open(path);
@@ -382,7 +383,7 @@ TEST_F(MovieReading, WellMadeMoviesShowEveryPictureAtItsTime) {
     }
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->durationMs(), c.durationMs);
-    EXPECT_EQ(m->hasAudio(), c.spec.sound);
+    EXPECT_EQ(m->hasAudio(), spec.sound);
     std::unique_ptr<MovieSession> s = m->start();
     ASSERT_NE(s, nullptr);
     expectStills(playThrough(*s), c.times);
@@ -502,7 +503,7 @@ TEST_F(MovieReading, PlaysWhileReadsHangLeaveOneReaderAFile) {
   EXPECT_EQ(playThrough(*s).size(), 8u);
 }
 
-// The bytes of `spec`'s sound as the mixer gives them (16-bit stereo at its rate).
+// Sound bytes of a raw AVI (16-bit little-endian) as the samples the mixer gives at its rate.
 std::vector<int16_t> samplesOf(const raw::Bytes& bytes) {
   std::vector<int16_t> out(bytes.size() / 2);
   for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
